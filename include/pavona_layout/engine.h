@@ -1,0 +1,253 @@
+// The Pavona CSS box-layout engine: a tree of nodes with CSS styles, laid out
+// by CSS Flexible Box Layout Level 1, CSS Grid Layout Level 1 (implicit
+// tracks only) and display none. A plain C++ library: no Node dependency.
+//
+// ENGINE RULE: insets are always auto, no scrollbar gutter is reserved,
+// grid containers have no explicit tracks, every box is border-box sized.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "pavona_layout/result.h"
+
+namespace pavona::engine {
+
+// A node handle: a slot of the node store and the generation of that slot.
+// Slots count from 1; live nodes have odd generations.
+struct NodeId {
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;
+
+  constexpr std::uint64_t to_u64() const {
+    return (static_cast<std::uint64_t>(generation) << 32) | index;
+  }
+  friend constexpr bool operator==(NodeId, NodeId) = default;
+};
+
+template <typename T>
+struct Size {
+  T width;
+  T height;
+  friend constexpr bool operator==(const Size&, const Size&) = default;
+};
+
+template <typename T>
+struct Edges {
+  T left;
+  T right;
+  T top;
+  T bottom;
+  friend constexpr bool operator==(const Edges&, const Edges&) = default;
+};
+
+// ---------------------------------------------------------------------------
+// Styles: plain values, no strings, no allocation.
+
+enum class Display : std::uint8_t { Block, Flex, Grid, None };
+enum class Position : std::uint8_t { Relative, Absolute };
+enum class Overflow : std::uint8_t { Visible, Clip, Hidden, Scroll };
+enum class FlexDirection : std::uint8_t { Row, Column, RowReverse, ColumnReverse };
+enum class FlexWrap : std::uint8_t { NoWrap, Wrap, WrapReverse };
+enum class AlignItems : std::uint8_t { Start, End, FlexStart, FlexEnd, Center, Baseline, Stretch };
+enum class AlignContent : std::uint8_t {
+  Start,
+  End,
+  FlexStart,
+  FlexEnd,
+  Center,
+  Stretch,
+  SpaceBetween,
+  SpaceEvenly,
+  SpaceAround,
+};
+
+// A length that may also be a percentage (a fraction: 0.5 is 50%) or auto.
+struct Length {
+  enum class Kind : std::uint8_t { Fixed, Percent, Auto };
+  Kind kind = Kind::Auto;
+  float value = 0.0f;
+
+  static constexpr Length fixed(float v) { return {Kind::Fixed, v}; }
+  static constexpr Length percent(float fraction) { return {Kind::Percent, fraction}; }
+  static constexpr Length auto_() { return {Kind::Auto, 0.0f}; }
+  constexpr bool is_auto() const { return kind == Kind::Auto; }
+  friend constexpr bool operator==(const Length&, const Length&) = default;
+};
+
+// A fixed length or a percentage; never auto.
+struct LengthPercentage {
+  enum class Kind : std::uint8_t { Fixed, Percent };
+  Kind kind = Kind::Fixed;
+  float value = 0.0f;
+
+  static constexpr LengthPercentage fixed(float v) { return {Kind::Fixed, v}; }
+  static constexpr LengthPercentage percent(float fraction) { return {Kind::Percent, fraction}; }
+  friend constexpr bool operator==(const LengthPercentage&, const LengthPercentage&) = default;
+};
+
+struct Style {
+  Display display = Display::Flex;
+  Position position = Position::Relative;
+  Overflow overflow_x = Overflow::Visible;
+  Overflow overflow_y = Overflow::Visible;
+
+  Size<Length> size{Length::auto_(), Length::auto_()};
+  Size<Length> min_size{Length::auto_(), Length::auto_()};
+  Size<Length> max_size{Length::auto_(), Length::auto_()};  // auto means none
+
+  FlexDirection flex_direction = FlexDirection::Row;
+  FlexWrap flex_wrap = FlexWrap::NoWrap;
+  float flex_grow = 0.0f;
+  float flex_shrink = 1.0f;
+  Length flex_basis = Length::auto_();
+
+  // Empty means the CSS initial value (normal / auto), resolved per container.
+  std::optional<AlignItems> align_items;
+  std::optional<AlignItems> align_self;
+  std::optional<AlignContent> align_content;
+  std::optional<AlignContent> justify_content;
+
+  Edges<Length> margin{Length::fixed(0), Length::fixed(0), Length::fixed(0), Length::fixed(0)};
+  Edges<LengthPercentage> padding{};
+  Edges<LengthPercentage> border{};
+  Size<LengthPercentage> gap{};  // width: between columns, height: between rows
+
+  friend bool operator==(const Style&, const Style&) = default;
+};
+
+// ---------------------------------------------------------------------------
+// Layout results.
+
+struct Layout {
+  std::uint32_t order = 0;
+  float x = 0.0f;  // border box offset from the parent's border box
+  float y = 0.0f;
+  float width = 0.0f;  // border box
+  float height = 0.0f;
+  float content_width = 0.0f;
+  float content_height = 0.0f;
+  float scrollbar_width = 0.0f;
+  float scrollbar_height = 0.0f;
+  Edges<float> border{};
+  Edges<float> padding{};
+  Edges<float> margin{};
+  friend bool operator==(const Layout&, const Layout&) = default;
+};
+
+// Available space in one axis: a definite size, or a min-/max-content constraint.
+struct AvailableSpace {
+  enum class Kind : std::uint8_t { Definite, MinContent, MaxContent };
+  Kind kind = Kind::MaxContent;
+  float value = 0.0f;
+
+  static constexpr AvailableSpace definite(float v) { return {Kind::Definite, v}; }
+  static constexpr AvailableSpace min_content() { return {Kind::MinContent, 0.0f}; }
+  static constexpr AvailableSpace max_content() { return {Kind::MaxContent, 0.0f}; }
+  constexpr bool is_definite() const { return kind == Kind::Definite; }
+  friend constexpr bool operator==(const AvailableSpace&, const AvailableSpace&) = default;
+};
+
+// A leaf's measured content size (for text: the size JavaScript measured).
+struct TextDimensions {
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+// What the leaf measure callback is handed.
+struct MeasureInput {
+  Size<std::optional<float>> known_dimensions;  // content-box sizes already fixed
+  Size<AvailableSpace> available_space;
+  NodeId node;
+  const TextDimensions* text;  // null when the node has none
+  const Style* style;
+};
+
+// Returns a leaf's content-box size. Must not touch the tree.
+using MeasureFunction = Size<float> (*)(void* user_data, const MeasureInput& input);
+
+// ---------------------------------------------------------------------------
+// Errors: a small closed set.
+
+struct EngineError {
+  enum class Kind : std::uint8_t { ChildIndexOutOfBounds, InvalidParentNode, InvalidChildNode, InvalidInputNode };
+  Kind kind;
+  NodeId node;  // the parent for ChildIndexOutOfBounds
+  std::size_t child_index = 0;
+  std::size_t child_count = 0;
+};
+
+// "ChildIndexOutOfBounds { parent: NodeId(4294967297), child_index: 2, child_count: 0 }", ...
+std::string render(const EngineError& error);
+
+// ---------------------------------------------------------------------------
+// The tree.
+
+class NodeStore;
+
+class Tree {
+ public:
+  explicit Tree(std::size_t capacity = 16);
+  ~Tree();
+  Tree(Tree&&) noexcept;
+  Tree& operator=(Tree&&) noexcept;
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+
+  // A new root node with no children and no text dimensions.
+  Result<NodeId, EngineError> create_node(const Style& style);
+  bool contains(NodeId node) const;
+  std::size_t node_count() const;
+
+  // Every accessor and edit below takes live nodes only (check with contains).
+  const Style& style(NodeId node) const;
+  // Replaces the whole style and marks the node dirty.
+  void set_style(NodeId node, const Style& style);
+
+  // Inserts child at index of parent's child list. A child that has a parent
+  // is moved, as DOM insertion moves it: taken out of its old list first (that
+  // parent is marked dirty), so when it is already in this list the largest
+  // valid index is child_count - 1. Refuses to make a cycle. Nothing changes
+  // on failure. Marks the parent dirty.
+  Result<void, EngineError> insert_child_at(NodeId parent, std::size_t index, NodeId child);
+  // Takes child out of parent's list (InvalidChildNode if it is not there);
+  // marks the parent dirty.
+  Result<void, EngineError> remove_child(NodeId parent, NodeId child);
+  // Detaches the node from its parent (marked dirty), makes its children
+  // roots and frees its slot.
+  void remove_node(NodeId node);
+
+  std::size_t child_count(NodeId node) const;
+  NodeId child_at(NodeId node, std::size_t index) const;
+  std::optional<NodeId> parent(NodeId node) const;
+
+  // Stores a leaf's measured size and marks the node dirty.
+  void set_text_dimensions(NodeId node, TextDimensions text);
+  const TextDimensions* text_dimensions(NodeId node) const;
+
+  // Discards the cached results of the node and of every ancestor.
+  void mark_dirty(NodeId node);
+
+  // Lays out the subtree of root as CSS lays out an inline-level flex or grid
+  // container inside a containing block of the available width and (when
+  // definite) height, then rounds every box of the subtree to whole numbers.
+  void compute_layout(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
+                      void* measure_data);
+
+  // The rounded result of the last computation that covered the node.
+  const Layout& layout(NodeId node) const;
+  // The fractional result of that computation.
+  const Layout& unrounded_layout(NodeId node) const;
+
+  NodeStore& store() { return *store_; }
+  const NodeStore& store() const { return *store_; }
+
+ private:
+  std::unique_ptr<NodeStore> store_;
+};
+
+}  // namespace pavona::engine

@@ -1,0 +1,167 @@
+// The entry of a computation: the root step, the dispatcher with its cache,
+// leaf measurement and the hidden layout.
+#include <vector>
+
+#include "engine/layout_context.h"
+#include "engine/resolve.h"
+#include "engine/rounding.h"
+
+namespace pavona::engine {
+namespace {
+
+Edges<float> padding_and_border(const Style& style, std::optional<float> basis_width) {
+  const Edges<float> padding = resolve(style.padding, basis_width);
+  const Edges<float> border = resolve(style.border, basis_width);
+  return {padding.left + border.left, padding.right + border.right, padding.top + border.top,
+          padding.bottom + border.bottom};
+}
+
+// The border-box size that the style alone fixes, limited by min and max and
+// never below padding plus border.
+OptionalSize styled_size(const Style& style, OptionalSize parent_size, Size<float> padding_border) {
+  const OptionalSize size = resolve(style.size, parent_size);
+  const OptionalSize min = resolve(style.min_size, parent_size);
+  const OptionalSize max = resolve(style.max_size, parent_size);
+  OptionalSize result{clamp_size(size.width, min.width, max.width), clamp_size(size.height, min.height, max.height)};
+  if (result.width) result.width = std::max(*result.width, padding_border.width);
+  if (result.height) result.height = std::max(*result.height, padding_border.height);
+  return result;
+}
+
+}  // namespace
+
+Size<float> LayoutContext::measure(NodeIndex, const MeasureInput& input) const {
+  if (measure_ == nullptr) return {0.0f, 0.0f};
+  return measure_(measure_data_, input);
+}
+
+LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
+  if (context.style(node).display == Display::None) {
+    if (input.run_mode == RunMode::PerformLayout) layout_hidden(context, node);
+    return LayoutOutput{};
+  }
+
+  LayoutOutput output;
+  if (const LayoutOutput* cached = context.store()[node].cache.find(input)) {
+    output = *cached;  // a full-layout hit also left the children placed as they were
+  } else {
+    if (context.children(node).empty()) {
+      output = compute_leaf_layout(context, node, input);
+    } else if (context.style(node).display == Display::Grid) {
+      output = compute_grid_layout(context, node, input);
+    } else {
+      output = compute_flex_layout(context, node, input);
+    }
+    context.store()[node].cache.store(input, output);
+  }
+
+  if (input.run_mode == RunMode::PerformLayout) {
+    Node& written = context.store()[node];
+    written.unrounded.width = output.size.width;
+    written.unrounded.height = output.size.height;
+    written.unrounded.content_width = output.content_size.width;
+    written.unrounded.content_height = output.content_size.height;
+    written.unrounded.padding = resolve(written.style.padding, input.parent_size.width);
+    written.unrounded.border = resolve(written.style.border, input.parent_size.width);
+  }
+  return output;
+}
+
+LayoutOutput measure_node_size(LayoutContext& context, NodeIndex node, OptionalSize known_dimensions,
+                               OptionalSize parent_size, Size<AvailableSpace> available_space) {
+  return compute_node_layout(context, node,
+                             LayoutInput{RunMode::ComputeSize, known_dimensions, parent_size, available_space});
+}
+
+void layout_hidden(LayoutContext& context, NodeIndex node) {
+  NodeStore& store = context.store();
+  std::vector<NodeIndex> stack{node};
+  while (!stack.empty()) {
+    const NodeIndex current = stack.back();
+    stack.pop_back();
+    Node& data = store[current];
+    data.unrounded = Layout{};
+    data.cache.clear();
+    stack.insert(stack.end(), data.children.begin(), data.children.end());
+  }
+}
+
+// A leaf is sized from its measured content: the content box is the measured
+// size, the border box adds padding and border, min/max limit it, and it is
+// never smaller than its padding plus border. A size fixed by the parent or
+// by the style wins over the measurement in its axis.
+LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
+  const Node& data = context.store()[node];
+  const Style& style = data.style;
+  const Edges<float> edges = padding_and_border(style, input.parent_size.width);
+  const Size<float> padding_border = sum(edges);
+  const OptionalSize styled = styled_size(style, input.parent_size, padding_border);
+  const OptionalSize known{input.known_dimensions.width ? input.known_dimensions.width : styled.width,
+                           input.known_dimensions.height ? input.known_dimensions.height : styled.height};
+
+  MeasureInput measure_input{
+      {minus(known.width, padding_border.width), minus(known.height, padding_border.height)},
+      {minus(input.available_space.width, padding_border.width),
+       minus(input.available_space.height, padding_border.height)},
+      context.store().id_of(node),
+      data.has_text ? &data.text : nullptr,
+      &style,
+  };
+  const Size<float> measured = context.measure(node, measure_input);
+
+  const OptionalSize min = resolve(style.min_size, input.parent_size);
+  const OptionalSize max = resolve(style.max_size, input.parent_size);
+  auto axis = [](std::optional<float> known_size, float content, float pb, std::optional<float> min_size,
+                 std::optional<float> max_size) {
+    if (known_size) return *known_size;
+    return std::max(clamp_size(content + pb, min_size, max_size), pb);
+  };
+  LayoutOutput output;
+  output.size = {axis(known.width, measured.width, padding_border.width, min.width, max.width),
+                 axis(known.height, measured.height, padding_border.height, min.height, max.height)};
+  output.content_size = measured;
+  output.first_baseline = edges.top + measured.height;
+  return output;
+}
+
+// CSS Display: the root is an inline-level flex or grid container in a
+// containing block of the available size. Its percentages resolve against
+// that block; an indefinite height leaves percentage heights auto.
+void Tree::compute_layout(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
+                          void* measure_data) {
+  NodeStore& store = *store_;
+  LayoutContext context(store, measure, measure_data);
+  const NodeIndex index = root.index;
+  const Style& style = store[index].style;
+
+  const OptionalSize containing_block{definite_value(available_space.width), definite_value(available_space.height)};
+  const Edges<float> margin = resolve_margin(style.margin, containing_block.width);
+  const Size<float> padding_border = sum(padding_and_border(style, containing_block.width));
+  const OptionalSize known = styled_size(style, containing_block, padding_border);
+
+  LayoutInput input;
+  input.run_mode = RunMode::PerformLayout;
+  input.known_dimensions = known;
+  input.parent_size = containing_block;
+  input.available_space = {minus(available_space.width, horizontal(margin)),
+                           minus(available_space.height, vertical(margin))};
+  compute_node_layout(context, index, input);
+
+  Node& data = store[index];
+  if (data.style.display == Display::None) {
+    // A hidden root still reports the padding and border of its style.
+    data.unrounded.padding = resolve(style.padding, containing_block.width);
+    data.unrounded.border = resolve(style.border, containing_block.width);
+  }
+  data.unrounded.x = 0.0f;
+  data.unrounded.y = 0.0f;
+  data.unrounded.margin = margin;
+
+  // The parent's cached layout placed this node elsewhere and with other
+  // constraints: make it compute again next time.
+  if (data.parent != kNoNode) mark_dirty(store.id_of(data.parent));
+
+  round_layout(store, index);
+}
+
+}  // namespace pavona::engine

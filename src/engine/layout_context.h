@@ -1,0 +1,52 @@
+// The state of one compute_layout call and the entry points that formatting
+// contexts use to size and lay out their children.
+#pragma once
+
+#include <span>
+
+#include "engine/layout_input.h"
+#include "engine/node_store.h"
+
+namespace pavona::engine {
+
+class LayoutContext {
+ public:
+  LayoutContext(NodeStore& store, MeasureFunction measure, void* measure_data)
+      : store_(store), measure_(measure), measure_data_(measure_data) {}
+
+  NodeStore& store() { return store_; }
+  const Style& style(NodeIndex node) const { return store_[node].style; }
+  std::span<const NodeIndex> children(NodeIndex node) const { return store_[node].children; }
+  // Where a parent writes a child's location (x, y) and margins after the
+  // child's PerformLayout.
+  Layout& unrounded_layout(NodeIndex node) { return store_[node].unrounded; }
+
+  Size<float> measure(NodeIndex node, const MeasureInput& input) const;
+
+ private:
+  NodeStore& store_;
+  MeasureFunction measure_;
+  void* measure_data_;
+};
+
+// Sizes or lays out one node: cache lookup, then the formatting context of its
+// display (hidden, leaf, flex or grid). In PerformLayout mode it also writes
+// the node's own size, padding, border and content size into its unrounded
+// layout; its location and margins are the caller's to write.
+LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input);
+
+// Convenience for intrinsic sizes: the node's border-box size under a
+// min-content or max-content constraint in both axes (or the given known
+// dimensions / available space), size-only.
+LayoutOutput measure_node_size(LayoutContext& context, NodeIndex node, Size<std::optional<float>> known_dimensions,
+                               Size<std::optional<float>> parent_size, Size<AvailableSpace> available_space);
+
+// A display:none subtree: every layout record zero, every cache emptied.
+void layout_hidden(LayoutContext& context, NodeIndex node);
+
+// The formatting contexts, called only by compute_node_layout.
+LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input);
+LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input);
+LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input);
+
+}  // namespace pavona::engine

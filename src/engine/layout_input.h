@@ -1,0 +1,34 @@
+// What a formatting context is asked, and what it answers.
+#pragma once
+
+#include <optional>
+
+#include "pavona_layout/engine.h"
+
+namespace pavona::engine {
+
+enum class RunMode : std::uint8_t {
+  PerformLayout,  // size the node and place its children (writes child layouts)
+  ComputeSize,    // only the node's size is wanted; writes nothing
+};
+
+struct LayoutInput {
+  RunMode run_mode = RunMode::PerformLayout;
+  // Border-box sizes the parent has already fixed; they win over the style.
+  Size<std::optional<float>> known_dimensions{};
+  // The containing block size that the node's percentages resolve against.
+  Size<std::optional<float>> parent_size{};
+  // The space for the node's border box (the parent has taken its margins
+  // off). With no known width, a box sizes itself to fit-content:
+  // min(max-content, max(min-content, available)).
+  Size<AvailableSpace> available_space{AvailableSpace::max_content(), AvailableSpace::max_content()};
+};
+
+struct LayoutOutput {
+  Size<float> size{0.0f, 0.0f};          // border box
+  Size<float> content_size{0.0f, 0.0f};  // scrollable overflow of the content
+  // Distance from the border-box top to the first baseline, when it has one.
+  std::optional<float> first_baseline;
+};
+
+}  // namespace pavona::engine

@@ -1,0 +1,35 @@
+#include "engine/node_store.h"
+
+namespace pavona::engine {
+
+NodeStore::NodeStore(std::size_t capacity) {
+  slots_.reserve(capacity + 1);
+  slots_.emplace_back();  // slot 0 is never a node
+}
+
+NodeId NodeStore::allocate(const Style& style) {
+  NodeIndex index;
+  if (!free_slots_.empty()) {
+    index = free_slots_.back();
+    free_slots_.pop_back();
+    ++slots_[index].generation;  // even (freed) to odd (live)
+  } else {
+    index = static_cast<NodeIndex>(slots_.size());
+    slots_.emplace_back();
+    slots_[index].generation = 1;
+  }
+  ++live_count_;
+  Node& node = slots_[index].node;
+  node.style = style;
+  return NodeId{index, slots_[index].generation};
+}
+
+void NodeStore::release(NodeIndex index) {
+  Slot& slot = slots_[index];
+  ++slot.generation;  // odd (live) to even (freed)
+  slot.node = Node{};
+  free_slots_.push_back(index);
+  --live_count_;
+}
+
+}  // namespace pavona::engine

@@ -1,0 +1,60 @@
+// The node store: generational slots holding every node of one Tree.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/cache.h"
+#include "pavona_layout/engine.h"
+
+namespace pavona::engine {
+
+// A slot index inside one store; 0 is never a node and means "none".
+using NodeIndex = std::uint32_t;
+inline constexpr NodeIndex kNoNode = 0;
+
+struct Node {
+  Style style;
+  std::vector<NodeIndex> children;
+  NodeIndex parent = kNoNode;
+  bool has_text = false;
+  TextDimensions text;
+  Layout unrounded;
+  Layout final_layout;
+  LayoutCache cache;
+};
+
+class NodeStore {
+ public:
+  explicit NodeStore(std::size_t capacity);
+
+  // Takes the most recently freed slot, or a new one.
+  NodeId allocate(const Style& style);
+  // Frees a live slot; its generation moves on so old handles go stale.
+  void release(NodeIndex index);
+
+  bool contains(NodeId id) const {
+    return id.index != kNoNode && id.index < slots_.size() && slots_[id.index].generation == id.generation &&
+           (id.generation & 1u) == 1u;
+  }
+  bool is_live(NodeIndex index) const {
+    return index != kNoNode && index < slots_.size() && (slots_[index].generation & 1u) == 1u;
+  }
+  NodeId id_of(NodeIndex index) const { return NodeId{index, slots_[index].generation}; }
+
+  Node& operator[](NodeIndex index) { return slots_[index].node; }
+  const Node& operator[](NodeIndex index) const { return slots_[index].node; }
+
+  std::size_t live_count() const { return live_count_; }
+
+ private:
+  struct Slot {
+    std::uint32_t generation = 0;
+    Node node;
+  };
+  std::vector<Slot> slots_;  // slot 0 is a placeholder
+  std::vector<NodeIndex> free_slots_;
+  std::size_t live_count_ = 0;
+};
+
+}  // namespace pavona::engine

@@ -1,0 +1,136 @@
+#include <algorithm>
+#include <string>
+
+#include "engine/node_store.h"
+#include "pavona_layout/engine.h"
+
+namespace pavona::engine {
+namespace {
+
+std::string render(NodeId id) { return "NodeId(" + std::to_string(id.to_u64()) + ")"; }
+
+// Discards the cached results of a node and of every ancestor. The whole
+// chain is walked: an ancestor can hold a result while a descendant's cache
+// is empty (after a hidden layout, for one), so stopping early is unsafe.
+void mark_dirty_chain(NodeStore& store, NodeIndex index) {
+  while (index != kNoNode) {
+    Node& node = store[index];
+    node.cache.clear();
+    index = node.parent;
+  }
+}
+
+void erase_child(Node& parent, NodeIndex child) {
+  auto& children = parent.children;
+  children.erase(std::find(children.begin(), children.end(), child));
+}
+
+}  // namespace
+
+std::string render(const EngineError& error) {
+  switch (error.kind) {
+    case EngineError::Kind::ChildIndexOutOfBounds:
+      return "ChildIndexOutOfBounds { parent: " + render(error.node) +
+             ", child_index: " + std::to_string(error.child_index) +
+             ", child_count: " + std::to_string(error.child_count) + " }";
+    case EngineError::Kind::InvalidParentNode:
+      return "InvalidParentNode(" + render(error.node) + ")";
+    case EngineError::Kind::InvalidChildNode:
+      return "InvalidChildNode(" + render(error.node) + ")";
+    case EngineError::Kind::InvalidInputNode:
+      return "InvalidInputNode(" + render(error.node) + ")";
+  }
+  return {};
+}
+
+Tree::Tree(std::size_t capacity) : store_(std::make_unique<NodeStore>(capacity)) {}
+Tree::~Tree() = default;
+Tree::Tree(Tree&&) noexcept = default;
+Tree& Tree::operator=(Tree&&) noexcept = default;
+
+Result<NodeId, EngineError> Tree::create_node(const Style& style) { return store_->allocate(style); }
+
+bool Tree::contains(NodeId node) const { return store_->contains(node); }
+std::size_t Tree::node_count() const { return store_->live_count(); }
+
+const Style& Tree::style(NodeId node) const { return (*store_)[node.index].style; }
+
+void Tree::set_style(NodeId node, const Style& style) {
+  (*store_)[node.index].style = style;
+  mark_dirty_chain(*store_, node.index);
+}
+
+Result<void, EngineError> Tree::insert_child_at(NodeId parent, std::size_t index, NodeId child) {
+  NodeStore& store = *store_;
+  // A node cannot become a child of itself or of one of its descendants.
+  for (NodeIndex ancestor = parent.index; ancestor != kNoNode; ancestor = store[ancestor].parent) {
+    if (ancestor == child.index) return fail(EngineError{EngineError::Kind::InvalidChildNode, child});
+  }
+  Node& parent_node = store[parent.index];
+  Node& child_node = store[child.index];
+  const bool already_here = child_node.parent == parent.index;
+  const std::size_t count = parent_node.children.size() - (already_here ? 1 : 0);
+  if (index > count) {
+    return fail(EngineError{EngineError::Kind::ChildIndexOutOfBounds, parent, index, count});
+  }
+  if (child_node.parent != kNoNode) {
+    erase_child(store[child_node.parent], child.index);
+    mark_dirty_chain(store, child_node.parent);
+  }
+  parent_node.children.insert(parent_node.children.begin() + static_cast<std::ptrdiff_t>(index), child.index);
+  child_node.parent = parent.index;
+  mark_dirty_chain(store, parent.index);
+  return {};
+}
+
+Result<void, EngineError> Tree::remove_child(NodeId parent, NodeId child) {
+  NodeStore& store = *store_;
+  Node& child_node = store[child.index];
+  if (child_node.parent != parent.index) return fail(EngineError{EngineError::Kind::InvalidChildNode, child});
+  erase_child(store[parent.index], child.index);
+  child_node.parent = kNoNode;
+  mark_dirty_chain(store, parent.index);
+  return {};
+}
+
+void Tree::remove_node(NodeId node) {
+  NodeStore& store = *store_;
+  Node& removed = store[node.index];
+  if (removed.parent != kNoNode) {
+    erase_child(store[removed.parent], node.index);
+    mark_dirty_chain(store, removed.parent);
+  }
+  for (NodeIndex child : removed.children) store[child].parent = kNoNode;
+  store.release(node.index);
+}
+
+std::size_t Tree::child_count(NodeId node) const { return (*store_)[node.index].children.size(); }
+
+NodeId Tree::child_at(NodeId node, std::size_t index) const {
+  return store_->id_of((*store_)[node.index].children[index]);
+}
+
+std::optional<NodeId> Tree::parent(NodeId node) const {
+  const NodeIndex parent = (*store_)[node.index].parent;
+  if (parent == kNoNode) return std::nullopt;
+  return store_->id_of(parent);
+}
+
+void Tree::set_text_dimensions(NodeId node, TextDimensions text) {
+  Node& target = (*store_)[node.index];
+  target.has_text = true;
+  target.text = text;
+  mark_dirty_chain(*store_, node.index);
+}
+
+const TextDimensions* Tree::text_dimensions(NodeId node) const {
+  const Node& target = (*store_)[node.index];
+  return target.has_text ? &target.text : nullptr;
+}
+
+void Tree::mark_dirty(NodeId node) { mark_dirty_chain(*store_, node.index); }
+
+const Layout& Tree::layout(NodeId node) const { return (*store_)[node.index].final_layout; }
+const Layout& Tree::unrounded_layout(NodeId node) const { return (*store_)[node.index].unrounded; }
+
+}  // namespace pavona::engine

@@ -1,0 +1,1 @@
+// The native LayoutTree: engine tree, id map, next id.
