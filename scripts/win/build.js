@@ -1,0 +1,81 @@
+#!/usr/bin/env node
+// Cross-compiles the addon for Windows x86-64 with mingw-w64 into build-win/, then checks what it imports
+// and exports. Usage: node scripts/win/build.js
+'use strict';
+const { spawnSync } = require('node:child_process');
+const os = require('node:os');
+const path = require('node:path');
+
+const root = path.resolve(__dirname, '..', '..');
+const buildDir = path.join(root, 'build-win');
+const addons = [path.join(buildDir, 'pavona_layout.node'), path.join(buildDir, 'absent-symbol', 'pavona_layout.node')];
+const headers = require('node-api-headers').include_dir;
+
+// Windows DLLs that every installation has; anything else (libstdc++-6.dll, libgcc_s_seh-1.dll,
+// libwinpthread-1.dll, node.exe) would have to ship beside the addon.
+const systemDlls = new Set(['kernel32.dll', 'msvcrt.dll']);
+const exportedSymbols = new Set(['napi_register_module_v1']);
+
+function fail(message) {
+  console.error(`pavona_layout (Windows): ${message}`);
+  process.exit(1);
+}
+
+function run(command, args, { capture = false } = {}) {
+  const result = spawnSync(command, args, {
+    cwd: root,
+    encoding: 'utf8',
+    maxBuffer: 64 * 1024 * 1024,
+    stdio: capture ? ['ignore', 'pipe', 'pipe'] : 'inherit',
+  });
+  if (result.error) fail(`cannot run ${command} (${result.error.message}); install cmake and g++-mingw-w64-x86-64-posix`);
+  return result;
+}
+
+// A napi_* function that the addon calls but napi_win.cpp does not forward is an undefined reference.
+function explainLinkFailure(output) {
+  const missing = new Set();
+  for (const match of output.matchAll(/undefined reference to [`']((?:napi|node_api)_\w+)'/g)) missing.add(match[1]);
+  if (missing.size === 0) return;
+  console.error(
+    `\npavona_layout (Windows): the addon calls Node-API functions that the Windows table does not forward: ` +
+      `${[...missing].sort().join(', ')}.\n` +
+      `Add each to PAVONA_NODE_API_FUNCTIONS in src/addon/napi_win.cpp as X(name, number of parameters).`,
+  );
+}
+
+function checkLinkage(file) {
+  const dump = run('x86_64-w64-mingw32-objdump', ['-p', file], { capture: true });
+  if (dump.status !== 0) fail(`objdump -p ${file} failed:\n${dump.stderr}`);
+  const imported = [...dump.stdout.matchAll(/^\s*DLL Name: (\S+)/gm)].map((m) => m[1]);
+  const foreign = imported.filter((dll) => !systemDlls.has(dll.toLowerCase()));
+  if (foreign.length > 0) fail(`${file} imports ${foreign.join(', ')}; only system DLLs may be imported (link with -static)`);
+  const exportTable = (dump.stdout.split('[Ordinal/Name Pointer] Table')[1] ?? '').split(/\n\s*\n/)[0];
+  const exported = [...exportTable.matchAll(/^\s*\[\s*\d+\]\s+(\S+)/gm)].map((m) => m[1]);
+  const extra = exported.filter((name) => !exportedSymbols.has(name));
+  if (extra.length > 0 || !exported.includes('napi_register_module_v1')) {
+    fail(`${file} exports ${exported.join(', ') || 'nothing'}; it must export napi_register_module_v1 alone`);
+  }
+}
+
+const configure = run('cmake', [
+  '-S', root,
+  '-B', buildDir,
+  `-DCMAKE_TOOLCHAIN_FILE=${path.join(root, 'cmake', 'mingw-w64-x86_64.cmake')}`,
+  '-DCMAKE_BUILD_TYPE=Release',
+  `-DNODE_API_HEADERS_DIR=${headers}`,
+  '-DPAVONA_BUILD_TESTS=OFF',
+]);
+if (configure.status !== 0) process.exit(configure.status ?? 1);
+
+const jobs = String(Math.max(1, os.availableParallelism?.() ?? os.cpus().length));
+const build = run('cmake', ['--build', buildDir, '--parallel', jobs], { capture: true });
+process.stdout.write(build.stdout);
+process.stderr.write(build.stderr);
+if (build.status !== 0) {
+  explainLinkFailure(build.stdout + build.stderr);
+  process.exit(build.status ?? 1);
+}
+
+for (const addon of addons) checkLinkage(addon);
+console.log(`pavona_layout (Windows): built ${path.relative(root, addons[0])}; imports system DLLs only`);
