@@ -1,0 +1,68 @@
+// pavona_layout driven through its JavaScript API.
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const { LayoutTree } = require('../../index.js');
+
+export const name = 'pavona_layout';
+
+// (a) create, style, insert, text sizes.
+export function build(tree) {
+  const layoutTree = new LayoutTree();
+  const { styles, parent, text } = tree;
+  const count = styles.length;
+  const ids = new Array(count);
+  const childCount = new Uint32Array(count);
+  for (let i = 0; i < count; i++) {
+    const id = layoutTree.createNode(styles[i]);
+    ids[i] = id;
+    const p = parent[i];
+    if (p >= 0) layoutTree.insertChild(ids[p], id, childCount[p]++);
+    const t = text[i];
+    if (t !== null) layoutTree.setTextDimensions(id, t[0], t[1]);
+  }
+  return { layoutTree, ids, root: ids[0] };
+}
+
+export function layout(built, width) {
+  built.layoutTree.computeLayout(built.root, width);
+}
+
+export function setText(built, node, width, height) {
+  built.layoutTree.setTextDimensions(built.ids[node], width, height);
+}
+
+// (e) every node's position and size, summed so that nothing is optimised away.
+export function readBoxes(built) {
+  const { layoutTree, ids } = built;
+  let sum = 0;
+  for (let i = 0; i < ids.length; i++) {
+    const box = layoutTree.getLayout(ids[i]);
+    sum += box.x + box.y + box.width + box.height;
+  }
+  return sum;
+}
+
+// The same with the padding and border widths as well.
+export function readFullBoxes(built) {
+  const { layoutTree, ids } = built;
+  let sum = 0;
+  for (let i = 0; i < ids.length; i++) {
+    const b = layoutTree.getLayout(ids[i]);
+    sum += b.x + b.y + b.width + b.height + b.paddingTop + b.paddingRight + b.paddingBottom + b.paddingLeft +
+      b.borderTop + b.borderRight + b.borderBottom + b.borderLeft;
+  }
+  return sum;
+}
+
+export function box(built, node) {
+  const b = built.layoutTree.getLayout(built.ids[node]);
+  return [b.x, b.y, b.width, b.height];
+}
+
+// (f) the tree and its nodes go with the LayoutTree; the caller drops the
+// last reference and collects.
+export function free(built) {
+  built.layoutTree = null;
+  built.ids = null;
+}

@@ -1,0 +1,223 @@
+// pavona_layout beside yoga-layout on the same trees, one run.
+//
+//   node bench/run.mjs [--quick] [--sizes=1000,10000,100000] [--json=FILE] [--markdown]
+//
+// Every engine, tree and size runs in a process of its own (worker.mjs); each
+// phase is the median of repeated cycles. Prints one table per phase
+// (nanoseconds per node and the ratio yoga / ours: above 1 means pavona_layout
+// is faster), a summary line per tree and size, and writes the same numbers
+// as JSON (bench/results.json unless --json says otherwise).
+import { spawnSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const args = process.argv.slice(2);
+const option = (name) => args.find((a) => a.startsWith(`--${name}=`))?.slice(name.length + 3);
+const quick = args.includes('--quick');
+const sizes = (option('sizes') ?? '1000,10000,100000').split(',').map(Number);
+const jsonPath = path.resolve(option('json') ?? path.join(here, 'results.json'));
+
+const ENGINES = [
+  { key: 'yoga', label: 'yoga-layout' },
+  { key: 'pavona', label: 'pavona_layout' },
+];
+const KINDS = ['document', 'chain'];
+const PHASES = [
+  { key: 'build', title: '(a) build: create, style, insert, text sizes' },
+  { key: 'firstLayout', title: '(b) first layout' },
+  { key: 'unchanged', title: '(c) layout again, nothing changed', perCall: true },
+  { key: 'oneLeaf', title: '(d) one text leaf changed, layout again' },
+  { key: 'read', title: '(e) read every box (x, y, width, height) into JavaScript numbers' },
+  { key: 'readFull', title: "(e') read every box with padding and border (twelve numbers)" },
+  { key: 'free', title: '(f) free the tree' },
+];
+
+function cyclesFor(size) {
+  if (quick) return 3;
+  return size >= 100000 ? 5 : size >= 10000 ? 9 : 15;
+}
+
+// Runs one worker; its last output line is its JSON answer.
+function worker(workerArgs, timeoutMs = 20 * 60 * 1000) {
+  const run = spawnSync(process.execPath, ['--expose-gc', path.join(here, 'worker.mjs'), ...workerArgs], {
+    encoding: 'utf8',
+    timeout: timeoutMs,
+    maxBuffer: 16 * 1024 * 1024,
+  });
+  const lines = (run.stdout ?? '').trim().split('\n').filter(Boolean);
+  let answer = null;
+  try {
+    answer = lines.length ? JSON.parse(lines[lines.length - 1]) : null;
+  } catch {
+    answer = null;
+  }
+  if (run.status === 0 && answer) return answer;
+  if (answer?.error) return { error: answer.error };
+  if (run.signal) return { error: `process ended by ${run.signal}` };
+  const stderr = (run.stderr ?? '').trim().split('\n').filter(Boolean);
+  return { error: stderr.find((l) => /Error|error|fault|abort/.test(l)) ?? `exit status ${run.status}` };
+}
+
+// The deepest chain that yoga-layout lays out, found by bisection; every try
+// in a process of its own, since a failure may end the process.
+function deepestChain(engineKey, low, high) {
+  if (!worker(['depth', engineKey, String(low)]).nodes) return { fails: low };
+  if (worker(['depth', engineKey, String(high)]).nodes) return { deepest: high };
+  while (high - low > 1) {
+    const middle = (low + high) >> 1;
+    if (worker(['depth', engineKey, String(middle)]).nodes) low = middle;
+    else high = middle;
+  }
+  return { deepest: low, fails: high };
+}
+
+const group = (n) => Math.round(n).toLocaleString('en-US');
+function fixed(n) {
+  if (n >= 1000) return group(n);
+  if (n >= 100) return n.toFixed(0);
+  if (n >= 10) return n.toFixed(1);
+  return n.toFixed(2);
+}
+const pad = (text, width, right = true) => (right ? String(text).padStart(width) : String(text).padEnd(width));
+
+function log(text) {
+  process.stderr.write(`${text}\n`);
+}
+
+const results = {
+  machine: {
+    cores: os.availableParallelism?.() ?? os.cpus().length,
+    cpu: os.cpus()[0]?.model ?? 'unknown',
+    memoryGiB: Math.round(os.totalmem() / 2 ** 30),
+    node: process.version,
+    platform: `${os.platform()} ${os.arch()}`,
+  },
+  command: `node bench/run.mjs ${args.join(' ')}`.trim(),
+  date: new Date().toISOString(),
+  runs: [],
+  memory: [],
+  calls: {},
+  chains: {},
+};
+
+for (const kind of KINDS) {
+  for (const size of sizes) {
+    const run = { kind, size, engines: {} };
+    for (const engine of ENGINES) {
+      log(`${kind} ${group(size)}: ${engine.label} ...`);
+      run.engines[engine.key] = worker(['phases', engine.key, kind, String(size), String(cyclesFor(size))]);
+    }
+    results.runs.push(run);
+  }
+}
+const memorySize = Math.max(...sizes);
+for (const engine of ENGINES) {
+  log(`memory, document ${group(memorySize)}: ${engine.label} ...`);
+  results.memory.push({ engine: engine.key, size: memorySize, ...worker(['memory', engine.key, 'document', String(memorySize)]) });
+}
+for (const engine of ENGINES) {
+  log(`single calls: ${engine.label} ...`);
+  results.calls[engine.key] = worker(['calls', engine.key]);
+}
+log('deepest chain that yoga-layout lays out ...');
+results.chains.yoga = deepestChain('yoga', 100, 100000);
+
+// ---------------------------------------------------------------------------
+// Tables.
+
+const out = [];
+const print = (line = '') => out.push(line);
+const label = (run) => `${run.kind} ${group(run.size)}`;
+const nodesOf = (run) => run.engines.pavona.nodes ?? run.engines.yoga.nodes ?? run.size;
+const ratio = (yoga, ours) => (yoga > 0 && ours > 0 ? `${(yoga / ours).toFixed(1)}x` : '-');
+const chain = results.chains.yoga;
+
+// Nanoseconds of one phase, per node or per call; undefined when it failed.
+function nanoseconds(answer, phase, perCall) {
+  if (answer.error) return undefined;
+  const ns = answer.medians[phase];
+  return perCall ? ns : ns / answer.nodes;
+}
+function failure(engine, run) {
+  const note = engine.key === 'yoga' && run.kind === 'chain' && chain.deepest
+    ? ` (it lays out chains of at most ${group(chain.deepest)} nodes)`
+    : '';
+  return `${engine.label} fails on ${label(run)}: ${run.engines[engine.key].error}${note}`;
+}
+
+print(`pavona_layout beside yoga-layout: ${results.machine.cores} cores, ${results.machine.cpu}, ` +
+  `Node.js ${results.machine.node}, ${results.machine.platform}`);
+print('ratio = yoga-layout / pavona_layout (above 1: pavona_layout is faster)');
+for (const phase of PHASES) {
+  print();
+  print(`${phase.title}, ${phase.perCall ? 'ns per call' : 'ns per node'}`);
+  print(`${pad('tree', 18, false)}${pad('nodes', 9)}${pad('yoga-layout', 16)}${pad('pavona_layout', 16)}${pad('ratio', 9)}`);
+  for (const run of results.runs) {
+    const [yoga, ours] = ENGINES.map((e) => nanoseconds(run.engines[e.key], phase.key, phase.perCall));
+    const show = (ns) => (ns === undefined ? 'fails' : fixed(ns));
+    print(`${pad(label(run), 18, false)}${pad(group(nodesOf(run)), 9)}${pad(show(yoga), 16)}${pad(show(ours), 16)}` +
+      `${pad(ratio(yoga, ours), 9)}`);
+  }
+}
+const failures = [];
+for (const run of results.runs) {
+  for (const engine of ENGINES) if (run.engines[engine.key].error) failures.push(failure(engine, run));
+}
+if (failures.length) {
+  print();
+  for (const line of failures) print(`fails: ${line}`);
+}
+
+print();
+print(`memory per node after building the document tree of ${group(memorySize)} nodes, bytes`);
+print(`${pad('', 18, false)}${pad('yoga-layout', 16)}${pad('pavona_layout', 16)}${pad('ratio', 9)}`);
+const memoryOf = (key) => results.memory.find((m) => m.engine === key);
+for (const [field, name] of [['rss', 'RSS growth'], ['heapUsed', 'JS heap growth'], ['external', 'external growth']]) {
+  const yoga = memoryOf('yoga');
+  const ours = memoryOf('pavona');
+  const y = yoga.error ? NaN : yoga.afterBuild[field];
+  const o = ours.error ? NaN : ours.afterBuild[field];
+  print(`${pad(name, 18, false)}${pad(yoga.error ? 'fails' : fixed(y), 16)}${pad(ours.error ? 'fails' : fixed(o), 16)}` +
+    `${pad(ratio(y, o), 9)}`);
+}
+
+print();
+print('single calls through the JavaScript API, ns per call');
+print(`${pad('', 34, false)}${pad('yoga-layout', 16)}${pad('pavona_layout', 16)}${pad('ratio', 9)}`);
+const cardFields = results.calls.pavona.cardFields ?? results.calls.yoga.cardFields;
+const callRows = [
+  ['createEmpty', 'create a node, empty style'],
+  ['createCard', `create a node, card style (${cardFields} fields)`],
+  ['readOne', 'read one box'],
+];
+for (const [key, name] of callRows) {
+  const y = results.calls.yoga[key];
+  const o = results.calls.pavona[key];
+  const show = (v, answer) => (answer.error ? 'fails' : fixed(v));
+  print(`${pad(name, 34, false)}${pad(show(y, results.calls.yoga), 16)}${pad(show(o, results.calls.pavona), 16)}` +
+    `${pad(ratio(y, o), 9)}`);
+}
+
+print();
+print(`deepest chain that yoga-layout lays out: ${chain.deepest ? group(chain.deepest) : 'none'} nodes` +
+  (chain.fails ? ` (fails from ${group(chain.fails)})` : ''));
+
+print();
+print('summary per tree and size: ratio yoga-layout / pavona_layout');
+print(`${pad('tree', 18, false)}${PHASES.map((p) => pad(p.key, 12)).join('')}`);
+for (const run of results.runs) {
+  const cells = PHASES.map((phase) => {
+    if (run.engines.yoga.error) return 'yoga fails';
+    if (run.engines.pavona.error) return 'ours fails';
+    const [yoga, ours] = ENGINES.map((e) => nanoseconds(run.engines[e.key], phase.key, phase.perCall));
+    return ratio(yoga, ours);
+  });
+  print(`${pad(label(run), 18, false)}${cells.map((c) => pad(c, 12)).join('')}`);
+}
+
+process.stdout.write(`${out.join('\n')}\n`);
+writeFileSync(jsonPath, `${JSON.stringify(results, null, 2)}\n`);
+log(`JSON written to ${path.relative(process.cwd(), jsonPath) || jsonPath}`);
