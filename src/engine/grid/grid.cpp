@@ -1,16 +1,494 @@
-// CSS Grid Layout Level 1: placeholder until the grid
-// algorithm lands; sizes the container from its style alone.
-#include "engine/layout_context.h"
+// CSS Grid Layout Level 1: the grid formatting context. The entry function
+// follows the grid sizing algorithm (CSS Grid 11.1); placement, track sizing
+// and track alignment live beside it.
+#include <algorithm>
+
+#include "engine/grid/grid_internal.h"
 #include "engine/resolve.h"
 
 namespace pavona::engine {
+namespace grid {
+namespace {
 
-LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
-  const Style& style = context.style(node);
+Edges<float> padding_and_border(const Style& style, std::optional<float> basis_width) {
+  const Edges<float> padding = resolve(style.padding, basis_width);
+  const Edges<float> border = resolve(style.border, basis_width);
+  return {padding.left + border.left, padding.right + border.right, padding.top + border.top,
+          padding.bottom + border.bottom};
+}
+
+std::optional<float> content_box(std::optional<float> border_box, float padding_border) {
+  if (!border_box) return std::nullopt;
+  return std::max(*border_box - padding_border, 0.0f);
+}
+
+bool is_scroll_container(const Style& style) {
+  auto scrolls = [](Overflow overflow) { return overflow == Overflow::Hidden || overflow == Overflow::Scroll; };
+  return scrolls(style.overflow_x) || scrolls(style.overflow_y);
+}
+
+// The grid container's own box, from its style and what the parent fixed.
+struct ContainerBox {
+  Edges<float> padding_border;
+  Size<float> padding_border_sum;
+  OptionalSize known;  // border box
+  OptionalSize min;    // border box
+  OptionalSize max;    // border box
+};
+
+ContainerBox resolve_container_box(const Style& style, const LayoutInput& input) {
+  ContainerBox box;
+  box.padding_border = padding_and_border(style, input.parent_size.width);
+  box.padding_border_sum = sum(box.padding_border);
+  box.min = resolve(style.min_size, input.parent_size);
+  box.max = resolve(style.max_size, input.parent_size);
   const OptionalSize styled = resolve(style.size, input.parent_size);
+  auto known = [](std::optional<float> from_parent, std::optional<float> from_style, std::optional<float> min,
+                  std::optional<float> max, float padding_border) -> std::optional<float> {
+    if (from_parent) return from_parent;
+    if (!from_style) return std::nullopt;
+    return std::max(clamp_size(*from_style, min, max), padding_border);
+  };
+  box.known = {
+      known(input.known_dimensions.width, styled.width, box.min.width, box.max.width, box.padding_border_sum.width),
+      known(input.known_dimensions.height, styled.height, box.min.height, box.max.height,
+            box.padding_border_sum.height)};
+  return box;
+}
+
+// An auto size of the container: the grid's size plus padding and border,
+// limited by min and max, never below padding and border.
+float border_box_from_content(float content, float padding_border, std::optional<float> min, std::optional<float> max) {
+  return std::max(clamp_size(content + padding_border, min, max), padding_border);
+}
+
+// CSS Box Alignment 6.1 for grid items: normal behaves as stretch; a default
+// align-self takes the container's align-items.
+AlignItems used_align_self(const Style& item, const Style& container) {
+  if (item.align_self) return *item.align_self;
+  return container.align_items.value_or(AlignItems::Stretch);
+}
+
+// CSS Grid 6.2: an auto-sized item stretches in the inline axis (justify-self
+// normal) unless a margin in that axis is auto.
+bool stretches_inline(const Style& style, std::optional<float> area_width) {
+  return !resolve(style.size.width, area_width) && !style.margin.left.is_auto() && !style.margin.right.is_auto();
+}
+
+bool stretches_block(const Style& style, const GridItem& item, std::optional<float> area_height) {
+  return item.align_self == AlignItems::Stretch && !resolve(style.size.height, area_height) &&
+         !style.margin.top.is_auto() && !style.margin.bottom.is_auto();
+}
+
+// The stretch-fit size in an axis: the area less the margins, limited by the
+// item's min and max sizes and never below its padding and border.
+float stretch_fit(float area, float margins, Length min, Length max, std::optional<float> basis, float padding_border) {
+  return std::max(clamp_size(area - margins, resolve(min, basis), resolve(max, basis)), padding_border);
+}
+
+// CSS Grid 11.5 "minimum contribution" with CSS Grid 6.6: the outer size the
+// item would have with its used minimum size as its preferred size, when its
+// preferred size behaves as auto; its min-content contribution otherwise.
+float minimum_contribution(Length preferred, Length min_size, bool scroll_container, std::optional<float> basis,
+                           float margins, float padding_border, float min_content_contribution) {
+  if (resolve(preferred, basis)) return min_content_contribution;
+  if (const std::optional<float> min = resolve(min_size, basis)) return std::max(*min, padding_border) + margins;
+  // The automatic minimum size: zero for a scroll container, else the
+  // content-based minimum size, whose content size suggestion (the
+  // min-content size limited by the max size) is the min-content contribution.
+  if (scroll_container) return padding_border + margins;
+  return min_content_contribution;
+}
+
+// Everything one grid layout works with; the buffers are reused between the
+// passes of the algorithm.
+struct GridState {
+  std::vector<GridItem> items;
+  GridAxis columns;
+  GridAxis rows;
+  std::vector<float> scratch;
+  std::vector<float> column_positions;
+  std::vector<float> row_positions;
+};
+
+// CSS Grid 6: the in-flow children become grid items; absolutely positioned
+// and display none children do not.
+void collect_grid_items(LayoutContext& context, NodeIndex node, std::vector<GridItem>& items) {
+  const Style& container = context.style(node);
+  const std::span<const NodeIndex> children = context.children(node);
+  items.reserve(children.size());
+  for (std::uint32_t i = 0; i < children.size(); ++i) {
+    const Style& style = context.style(children[i]);
+    if (style.display == Display::None || style.position == Position::Absolute) continue;
+    GridItem item;
+    item.node = children[i];
+    item.child_index = i;
+    item.align_self = used_align_self(style, container);
+    items.push_back(item);
+  }
+}
+
+// The implicit tracks of one axis, all `auto`, with the gutters between them.
+void create_implicit_tracks(GridAxis& axis, std::uint32_t track_count) {
+  axis.track_count = track_count;
+  axis.tracks.assign(track_count == 0 ? 0 : 2 * static_cast<std::size_t>(track_count) - 1, GridTrack{});
+  for (std::size_t i = 1; i < axis.tracks.size(); i += 2) axis.tracks[i].is_gutter = true;
+}
+
+// CSS Grid 10.1: each gutter takes part in track sizing as a fixed-size track.
+void set_gutters(GridAxis& axis, float gap) {
+  axis.gap = gap;
+  for (std::size_t i = 1; i < axis.tracks.size(); i += 2) {
+    GridTrack& gutter = axis.tracks[i];
+    gutter.min_sizing = {TrackSizingFunction::Kind::Fixed, gap};
+    gutter.max_sizing = {TrackSizingFunction::Kind::Fixed, gap};
+  }
+}
+
+// CSS Sizing 3 5.2: the item's outer min-content or max-content width. While
+// the columns are sized the item's area is indefinite in both axes (its rows
+// count as infinite, CSS Grid 11.1 step 1) unless the rows are already known.
+float outer_width(LayoutContext& context, const GridItem& item, AvailableSpace constraint,
+                  std::optional<float> area_height) {
+  const Style& style = context.style(item.node);
+  const Edges<float> margin = resolve_margin(style.margin, std::nullopt);
+  std::optional<float> known_height;
+  if (area_height && stretches_block(style, item, area_height)) {
+    known_height = stretch_fit(*area_height, vertical(margin), style.min_size.height, style.max_size.height,
+                               area_height, vertical(padding_and_border(style, std::nullopt)));
+  }
+  const AvailableSpace height_space =
+      area_height ? AvailableSpace::definite(*area_height - vertical(margin)) : AvailableSpace::max_content();
+  const LayoutOutput output = measure_node_size(context, item.node, {std::nullopt, known_height},
+                                                {std::nullopt, area_height}, {constraint, height_space});
+  return output.size.width + horizontal(margin);
+}
+
+// The column-axis contributions of every item; with row sizes given, those
+// an item has once its rows are known (CSS Grid 11.1 step 3).
+void compute_column_contributions(LayoutContext& context, GridState& state, const GridAxis* rows) {
+  for (GridItem& item : state.items) {
+    const Style& style = context.style(item.node);
+    const std::optional<float> area_height =
+        rows ? std::optional<float>(rows->spanned_size(item.placement.row, item.placement.row_span)) : std::nullopt;
+    Contributions& c = item.contributions;
+    c.min_content = outer_width(context, item, AvailableSpace::min_content(), area_height);
+    c.max_content = outer_width(context, item, AvailableSpace::max_content(), area_height);
+    c.minimum = minimum_contribution(style.size.width, style.min_size.width, is_scroll_container(style), std::nullopt,
+                                     horizontal(resolve_margin(style.margin, std::nullopt)),
+                                     horizontal(padding_and_border(style, std::nullopt)), c.min_content);
+  }
+}
+
+// Whether some item's min-content contribution in the column axis changes
+// once its row is known (CSS Grid 11.1 step 3).
+bool column_contributions_depend_on_rows(LayoutContext& context, const GridState& state) {
+  for (const GridItem& item : state.items) {
+    const float area_height = state.rows.spanned_size(item.placement.row, item.placement.row_span);
+    if (outer_width(context, item, AvailableSpace::min_content(), area_height) != item.contributions.min_content) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The inputs an item is sized or laid out with inside its grid area (CSS Grid
+// 6.2): stretched where it stretches, fit-content in the area otherwise.
+LayoutInput item_input(const Style& style, const GridItem& item, RunMode mode, float area_width,
+                       std::optional<float> area_height, const Edges<float>& margin) {
+  LayoutInput input;
+  input.run_mode = mode;
+  input.parent_size = {area_width, area_height};
+  if (stretches_inline(style, area_width)) {
+    input.known_dimensions.width =
+        stretch_fit(area_width, horizontal(margin), style.min_size.width, style.max_size.width, area_width,
+                    horizontal(padding_and_border(style, area_width)));
+  }
+  if (area_height && stretches_block(style, item, area_height)) {
+    input.known_dimensions.height =
+        stretch_fit(*area_height, vertical(margin), style.min_size.height, style.max_size.height, area_height,
+                    vertical(padding_and_border(style, area_width)));
+  }
+  input.available_space = {
+      AvailableSpace::definite(area_width - horizontal(margin)),
+      area_height ? AvailableSpace::definite(*area_height - vertical(margin)) : AvailableSpace::max_content()};
+  return input;
+}
+
+// The row-axis contributions of every item, laid out at the width of its
+// columns (CSS Grid 11.1 step 2). In the block axis an item's min-content and
+// max-content sizes are both its block size at that width. Baseline-aligned
+// items note the position of their baseline for the shims (CSS Grid 11.5
+// step 1; items without a baseline synthesize one from their border-box
+// bottom edge, CSS Box Alignment 9.1).
+void compute_row_contributions(LayoutContext& context, GridState& state) {
+  for (GridItem& item : state.items) {
+    const Style& style = context.style(item.node);
+    const float area_width = state.columns.spanned_size(item.placement.column, item.placement.column_span);
+    const Edges<float> margin = resolve_margin(style.margin, area_width);
+    const LayoutOutput output = compute_node_layout(
+        context, item.node, item_input(style, item, RunMode::ComputeSize, area_width, std::nullopt, margin));
+    const float outer_height = output.size.height + vertical(margin);
+    Contributions& c = item.contributions;
+    c.min_content = outer_height;
+    c.max_content = outer_height;
+    c.minimum = minimum_contribution(style.size.height, style.min_size.height, is_scroll_container(style), std::nullopt,
+                                     vertical(margin), vertical(padding_and_border(style, area_width)), outer_height);
+    // CSS Grid 10.4: an item whose size depends on its row's size (a
+    // percentage height) does not take part in baseline alignment.
+    item.in_baseline_group = item.align_self == AlignItems::Baseline &&
+                             style.size.height.kind != Length::Kind::Percent && !style.margin.top.is_auto() &&
+                             !style.margin.bottom.is_auto();
+    item.baseline_ascent = margin.top + output.first_baseline.value_or(output.size.height);
+  }
+}
+
+AvailableGridSpace available_grid_space(AvailableSpace space, std::optional<float> min_border,
+                                        std::optional<float> max_border, float padding_border,
+                                        std::optional<AlignContent> content_distribution) {
+  AvailableGridSpace result;
+  result.space = space;
+  result.min_inner_size = content_box(min_border, padding_border);
+  result.max_inner_size = content_box(max_border, padding_border);
+  result.stretch_auto_tracks = !content_distribution || *content_distribution == AlignContent::Stretch;
+  return result;
+}
+
+// CSS Grid 5.2: the width of a container whose width is not fixed: its
+// min-content or max-content width, or fit-content within the available width.
+float determine_inner_width(LayoutContext& context, NodeIndex node, const LayoutInput& input, const ContainerBox& box,
+                            GridState& state) {
+  const Style& style = context.style(node);
+  if (box.known.width) return *content_box(box.known.width, box.padding_border_sum.width);
+  // A percentage gap of an indefinite width resolves to 0 while the width is found.
+  set_gutters(state.columns, resolve(style.gap.width, std::nullopt));
+  auto grid_width_under = [&](AvailableSpace constraint) {
+    size_tracks(state.columns, Axis::Column, state.items,
+                available_grid_space(constraint, box.min.width, box.max.width, box.padding_border_sum.width,
+                                     style.justify_content),
+                state.scratch);
+    return state.columns.total_size();
+  };
+  float content_width = 0.0f;
+  switch (input.available_space.width.kind) {
+    case AvailableSpace::Kind::MinContent:
+      content_width = grid_width_under(AvailableSpace::min_content());
+      break;
+    case AvailableSpace::Kind::MaxContent:
+      content_width = grid_width_under(AvailableSpace::max_content());
+      break;
+    case AvailableSpace::Kind::Definite: {
+      const float min_content = grid_width_under(AvailableSpace::min_content());
+      const float max_content = grid_width_under(AvailableSpace::max_content());
+      const float available = input.available_space.width.value - box.padding_border_sum.width;
+      content_width = std::min(max_content, std::max(min_content, available));
+      break;
+    }
+  }
+  const float border_width =
+      border_box_from_content(content_width, box.padding_border_sum.width, box.min.width, box.max.width);
+  return border_width - box.padding_border_sum.width;
+}
+
+// CSS Grid 11.1 step 1 (and step 3): the columns within the container's width.
+void size_columns(const Style& style, const ContainerBox& box, float inner_width, GridState& state) {
+  set_gutters(state.columns, resolve(style.gap.width, inner_width));
+  size_tracks(state.columns, Axis::Column, state.items,
+              available_grid_space(AvailableSpace::definite(inner_width), box.min.width, box.max.width,
+                                   box.padding_border_sum.width, style.justify_content),
+              state.scratch);
+}
+
+// CSS Grid 11.1 step 2 (and step 4): the rows, within the container's height
+// when it is fixed. An auto height is the grid's max-content height (CSS
+// Grid 5.2).
+void size_rows(const Style& style, const ContainerBox& box, std::optional<float> inner_height, GridState& state) {
+  set_gutters(state.rows, resolve(style.gap.height, inner_height));
+  const AvailableSpace space = inner_height ? AvailableSpace::definite(*inner_height) : AvailableSpace::max_content();
+  size_tracks(
+      state.rows, Axis::Row, state.items,
+      available_grid_space(space, box.min.height, box.max.height, box.padding_border_sum.height, style.align_content),
+      state.scratch);
+}
+
+// Where an item went: its box and its margins.
+struct PlacedItem {
   LayoutOutput output;
-  output.size = {input.known_dimensions.width.value_or(styled.width.value_or(0.0f)),
-                 input.known_dimensions.height.value_or(styled.height.value_or(0.0f))};
+  float x = 0.0f;
+  float y = 0.0f;
+  Edges<float> margin{};
+};
+
+// CSS Grid 10: sizes an item in its grid area and aligns it there: auto
+// margins absorb positive free space (10.2), otherwise justify-self (normal:
+// start once not stretched) and align-self place it (10.3, 10.4).
+PlacedItem place_item(LayoutContext& context, const GridState& state, const GridItem& item, RunMode mode) {
+  const Style& style = context.style(item.node);
+  const GridPlacement& p = item.placement;
+  const float area_x = state.column_positions[p.column];
+  const float area_y = state.row_positions[p.row];
+  const std::uint32_t last_column = p.column + p.column_span - 1;
+  const std::uint32_t last_row = p.row + p.row_span - 1;
+  const float area_width = state.column_positions[last_column] + state.columns.track(last_column).base_size - area_x;
+  const float area_height = state.row_positions[last_row] + state.rows.track(last_row).base_size - area_y;
+
+  PlacedItem placed;
+  placed.margin = resolve_margin(style.margin, area_width);
+  placed.output =
+      compute_node_layout(context, item.node, item_input(style, item, mode, area_width, area_height, placed.margin));
+
+  Edges<float>& margin = placed.margin;
+  const float free_x = area_width - horizontal(margin) - placed.output.size.width;
+  if (free_x > 0.0f && (style.margin.left.is_auto() || style.margin.right.is_auto())) {
+    const bool both = style.margin.left.is_auto() && style.margin.right.is_auto();
+    if (style.margin.left.is_auto()) margin.left = both ? free_x / 2.0f : free_x;
+    if (style.margin.right.is_auto()) margin.right = both ? free_x / 2.0f : free_x;
+  }
+  placed.x = area_x + margin.left;
+
+  const float free_y = area_height - vertical(margin) - placed.output.size.height;
+  float offset_y = 0.0f;
+  if (free_y > 0.0f && (style.margin.top.is_auto() || style.margin.bottom.is_auto())) {
+    const bool both = style.margin.top.is_auto() && style.margin.bottom.is_auto();
+    if (style.margin.top.is_auto()) margin.top = both ? free_y / 2.0f : free_y;
+    if (style.margin.bottom.is_auto()) margin.bottom = both ? free_y / 2.0f : free_y;
+  } else {
+    switch (item.align_self) {
+      case AlignItems::Start:
+      case AlignItems::FlexStart:
+      case AlignItems::Stretch:
+        break;
+      case AlignItems::End:
+      case AlignItems::FlexEnd:
+        offset_y = free_y;
+        break;
+      case AlignItems::Center:
+        offset_y = free_y / 2.0f;
+        break;
+      case AlignItems::Baseline:
+        offset_y = item.in_baseline_group ? item.baseline_shim : 0.0f;  // fallback: start
+        break;
+    }
+  }
+  placed.y = area_y + margin.top + offset_y;
+  return placed;
+}
+
+// The first item of the first row in grid order (CSS Grid 10.6).
+const GridItem* first_in_grid_order(const GridState& state) {
+  const GridItem* first = nullptr;
+  for (const GridItem& item : state.items) {
+    if (item.placement.row != 0) continue;
+    if (!first || item.placement.column < first->placement.column) first = &item;
+  }
+  return first;
+}
+
+// CSS Grid 10.6: the first baseline of the container: the shared baseline of
+// the first row's baseline-aligned items, else the baseline of the first item
+// of the first row in grid order (synthesized from its border-box bottom edge
+// when it has none).
+std::optional<float> grid_first_baseline(LayoutContext& context, const GridState& state,
+                                         const PlacedItem* first_item_placed) {
+  if (state.items.empty()) return std::nullopt;
+  for (const GridItem& item : state.items) {
+    if (item.placement.row == 0 && item.in_baseline_group) {
+      return state.row_positions[0] + state.rows.track(0).shared_baseline;
+    }
+  }
+  const GridItem* first = first_in_grid_order(state);
+  if (!first) return std::nullopt;
+  const PlacedItem placed =
+      first_item_placed ? *first_item_placed : place_item(context, state, *first, RunMode::ComputeSize);
+  return placed.y + placed.output.first_baseline.value_or(placed.output.size.height);
+}
+
+}  // namespace
+}  // namespace grid
+
+// CSS Grid 11.1: the grid sizing algorithm, then the layout of the items in
+// their grid areas.
+LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
+  using namespace grid;
+  const Style& style = context.style(node);
+  const ContainerBox box = resolve_container_box(style, input);
+  GridState state;
+
+  // CSS Grid 6 and 8.5: the grid items and their places in the implicit grid.
+  collect_grid_items(context, node, state.items);
+  const Size<std::uint32_t> grid_size = place_grid_items(state.items);
+  create_implicit_tracks(state.columns, grid_size.width);
+  create_implicit_tracks(state.rows, grid_size.height);
+
+  // Step 1: the columns, from the items' min-content and max-content widths,
+  // within the container's width (found first when it is not fixed).
+  compute_column_contributions(context, state, nullptr);
+  const float inner_width = determine_inner_width(context, node, input, box, state);
+  size_columns(style, box, inner_width, state);
+
+  // Step 2: the rows, from the items laid out at the width of their columns.
+  const std::optional<float> known_inner_height = content_box(box.known.height, box.padding_border_sum.height);
+  compute_row_contributions(context, state);
+  size_rows(style, box, known_inner_height, state);
+
+  // Steps 3 and 4: once, when an item's min-content width depends on the
+  // height of its row, the columns and then the rows again.
+  if (column_contributions_depend_on_rows(context, state)) {
+    compute_column_contributions(context, state, &state.rows);
+    size_columns(style, box, inner_width, state);
+    compute_row_contributions(context, state);
+    size_rows(style, box, known_inner_height, state);
+  }
+
+  // Step 5: the container takes the grid's size as its content size, and the
+  // tracks are aligned inside it (CSS Grid 10.5).
+  const float border_width = inner_width + box.padding_border_sum.width;
+  const float border_height = box.known.height
+                                  ? *box.known.height
+                                  : border_box_from_content(state.rows.total_size(), box.padding_border_sum.height,
+                                                            box.min.height, box.max.height);
+  const float inner_height = border_height - box.padding_border_sum.height;
+  track_positions(
+      state.columns, box.padding_border.left,
+      distribute_tracks(style.justify_content, inner_width - state.columns.total_size(), state.columns.track_count),
+      state.column_positions);
+  track_positions(
+      state.rows, box.padding_border.top,
+      distribute_tracks(style.align_content, inner_height - state.rows.total_size(), state.rows.track_count),
+      state.row_positions);
+
+  LayoutOutput output;
+  output.size = {border_width, border_height};
+  const Edges<float> padding = resolve(style.padding, input.parent_size.width);
+  output.content_size = {std::max(state.column_positions.back() + padding.right, 0.0f),
+                         std::max(state.row_positions.back() + padding.bottom, 0.0f)};
+
+  if (input.run_mode == RunMode::ComputeSize) {
+    output.first_baseline = grid_first_baseline(context, state, nullptr);
+    return output;
+  }
+
+  // The items in their grid areas; hidden children are laid out hidden.
+  const GridItem* first = first_in_grid_order(state);
+  std::optional<PlacedItem> first_row_item;
+  for (const GridItem& item : state.items) {
+    const PlacedItem placed = place_item(context, state, item, RunMode::PerformLayout);
+    Layout& layout = context.unrounded_layout(item.node);
+    layout.x = placed.x;
+    layout.y = placed.y;
+    layout.margin = placed.margin;
+    layout.order = item.child_index;
+    if (&item == first) first_row_item = placed;
+  }
+  const std::span<const NodeIndex> children = context.children(node);
+  for (std::uint32_t i = 0; i < children.size(); ++i) {
+    const Style& child = context.style(children[i]);
+    if (child.display == Display::None) {
+      compute_node_layout(context, children[i], LayoutInput{});
+      context.unrounded_layout(children[i]).order = i;
+    }
+  }
+  output.first_baseline = grid_first_baseline(context, state, first_row_item ? &*first_row_item : nullptr);
   return output;
 }
 
