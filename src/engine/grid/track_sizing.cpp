@@ -9,9 +9,6 @@ namespace {
 
 bool is_intrinsic(const TrackSizingFunction& function) { return function.kind == TrackSizingFunction::Kind::Auto; }
 
-// CSS Grid 11.2: sized under a min-content or max-content constraint.
-bool under_intrinsic_constraint(const AvailableGridSpace& space) { return !space.space.is_definite(); }
-
 // An item's contribution in the axis being sized, with its baseline shim.
 float with_shim(const GridItem& item, Axis which, float contribution) {
   return which == Axis::Row ? contribution + item.baseline_shim : contribution;
@@ -60,18 +57,22 @@ void size_tracks_to_fit_non_spanning_items(GridAxis& axis, Axis which, const std
     GridTrack& track = axis.track(item.start(which));
     const Contributions& c = item.contributions;
     const float minimum = with_shim(item, which, c.minimum);
-    const float min_content = with_shim(item, which, c.min_content);
     const float max_content = with_shim(item, which, c.max_content);
 
     // For auto minimums.
     if (track.min_sizing.kind == TrackSizingFunction::Kind::Auto) {
-      if (under_intrinsic_constraint(space)) {
-        // The limited min-/max-content contribution, floored by the minimum contribution.
-        float limited = space.space.kind == AvailableSpace::Kind::MinContent ? min_content : max_content;
+      if (space.space.kind == AvailableSpace::Kind::MaxContent) {
+        // The limited max-content contribution, floored by the minimum contribution.
+        float limited = max_content;
         if (track.max_sizing.kind == TrackSizingFunction::Kind::Fixed)
           limited = std::min(limited, track.max_sizing.fixed);
         track.base_size = std::max(track.base_size, std::max(limited, minimum));
       } else {
+        // DEVIATION: under a min-content constraint the standard takes the
+        // limited min-content contributions here; Chromium takes the minimum
+        // contributions, as outside a constraint, so a scroll container or an
+        // item with a min-width lets a grid's min-content width go below the
+        // item's content.
         track.base_size = std::max(track.base_size, std::max(minimum, 0.0f));
       }
     }
