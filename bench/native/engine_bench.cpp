@@ -198,11 +198,17 @@ void BM_GridLayout(benchmark::State& state) { full_layout(state, Display::Grid);
 BENCHMARK(BM_FlexLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The rounding pass alone over a laid-out tree.
+// The rounding pass alone over a laid-out tree, every node to be rounded.
 void BM_Rounding(benchmark::State& state) {
   BuiltTree built = document_tree(static_cast<std::size_t>(state.range(0)), Display::Flex);
   lay_out(built);
-  for (auto _ : state) round_layout(built.tree.store(), built.root.index);
+  NodeStore& store = built.tree.store();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (NodeId node : built.nodes) store[node.index].rounded = false;
+    state.ResumeTiming();
+    round_layout(store, built.root.index);
+  }
   set_per_node(state, built.nodes.size());
 }
 BENCHMARK(BM_Rounding)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

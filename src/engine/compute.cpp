@@ -42,9 +42,11 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
   }
 
   LayoutOutput output;
+  bool computed = false;
   if (const LayoutOutput* cached = context.store()[node].cache.find(input)) {
     output = *cached;  // a full-layout hit also left the children placed as they were
   } else {
+    computed = true;
     if (context.children(node).empty()) {
       output = compute_leaf_layout(context, node, input);
     } else if (context.style(node).display == Display::Grid) {
@@ -57,12 +59,20 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
 
   if (input.run_mode == RunMode::PerformLayout) {
     Node& written = context.store()[node];
+    const Layout before = written.unrounded;
     written.unrounded.width = output.size.width;
     written.unrounded.height = output.size.height;
     written.unrounded.content_width = output.content_size.width;
     written.unrounded.content_height = output.content_size.height;
     written.unrounded.padding = resolve(written.style.padding, input.parent_size.width);
     written.unrounded.border = resolve(written.style.border, input.parent_size.width);
+    // A computed layout may have moved or resized any child; a cached one
+    // left the children as they were.
+    if (computed) {
+      forget_rounding(context.store(), node);
+    } else if (!same_layout(before, written.unrounded)) {
+      written.rounded = false;
+    }
   }
   return output;
 }
@@ -81,6 +91,7 @@ void layout_hidden(LayoutContext& context, NodeIndex node) {
     stack.pop_back();
     Node& data = store[current];
     data.unrounded = Layout{};
+    data.rounded = false;
     data.cache.clear();
     stack.insert(stack.end(), data.children.begin(), data.children.end());
   }
@@ -148,6 +159,7 @@ void Tree::compute_layout(NodeId root, Size<AvailableSpace> available_space, Mea
   compute_node_layout(context, index, input);
 
   Node& data = store[index];
+  const Layout before = data.unrounded;
   if (data.style.display == Display::None) {
     // A hidden root still reports the padding and border of its style.
     data.unrounded.padding = resolve(style.padding, containing_block.width);
@@ -156,6 +168,7 @@ void Tree::compute_layout(NodeId root, Size<AvailableSpace> available_space, Mea
   data.unrounded.x = 0.0f;
   data.unrounded.y = 0.0f;
   data.unrounded.margin = margin;
+  if (!same_layout(before, data.unrounded)) data.rounded = false;
 
   // The parent's cached layout placed this node elsewhere and with other
   // constraints: make it compute again next time.

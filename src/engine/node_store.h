@@ -18,7 +18,14 @@ struct Node {
   std::vector<NodeIndex> children;
   NodeIndex parent = kNoNode;
   bool has_text = false;
+  // The final layouts of this node and of its whole subtree are what rounding
+  // makes of their current unrounded layouts with this node's absolute
+  // unrounded edges at rounded_left, rounded_top. Whatever may change an
+  // unrounded layout, a child list or such a final layout clears it.
+  bool rounded = false;
   TextDimensions text;
+  float rounded_left = 0.0f;
+  float rounded_top = 0.0f;
   Layout unrounded;
   Layout final_layout;
   LayoutCache cache;

@@ -1,11 +1,29 @@
 #include "engine/rounding.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace pavona::engine {
+namespace {
+
+bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+}  // namespace
 
 float round_length(float value) { return std::round(value); }
+
+bool same_layout(const Layout& a, const Layout& b) {
+  static_assert(sizeof(Layout) == sizeof(std::uint32_t) + 20 * sizeof(float), "Layout has no padding bytes");
+  return std::memcmp(&a, &b, sizeof(Layout)) == 0;
+}
+
+void forget_rounding(NodeStore& store, NodeIndex node) {
+  Node& data = store[node];
+  data.rounded = false;
+  for (NodeIndex child : data.children) store[child].rounded = false;
+}
 
 void round_layout(NodeStore& store, NodeIndex root) {
   struct Visit {
@@ -22,6 +40,15 @@ void round_layout(NodeStore& store, NodeIndex root) {
     Layout& f = node.final_layout;
     const float cx = visit.parent_x + u.x;
     const float cy = visit.parent_y + u.y;
+    // The final layouts below are what this pass would write: the same
+    // unrounded layouts at the same absolute edges give the same numbers.
+    if (node.rounded && same_bits(cx, node.rounded_left) && same_bits(cy, node.rounded_top)) continue;
+    if (visit.node == root) {
+      // Rounded from here, this subtree no longer matches what its ancestors
+      // last rounded. An ancestor that does not count as rounded has none
+      // that does.
+      for (NodeIndex a = node.parent; a != kNoNode && store[a].rounded; a = store[a].parent) store[a].rounded = false;
+    }
     const float left = round_length(cx);
     const float top = round_length(cy);
     const float right = round_length(cx + u.width);
@@ -41,6 +68,9 @@ void round_layout(NodeStore& store, NodeIndex root) {
     f.padding = {round_length(cx + u.padding.left) - left, right - round_length(cx + u.width - u.padding.right),
                  round_length(cy + u.padding.top) - top, bottom - round_length(cy + u.height - u.padding.bottom)};
     f.margin = u.margin;
+    node.rounded = true;
+    node.rounded_left = cx;
+    node.rounded_top = cy;
 
     // Children are pushed in reverse so they are visited in child-list order.
     for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.push_back({*it, cx, cy});

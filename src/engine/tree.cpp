@@ -16,6 +16,7 @@ void mark_dirty_chain(NodeStore& store, NodeIndex index) {
   while (index != kNoNode) {
     Node& node = store[index];
     node.cache.clear();
+    node.rounded = false;
     index = node.parent;
   }
 }
