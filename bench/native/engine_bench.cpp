@@ -198,6 +198,59 @@ void BM_GridLayout(benchmark::State& state) { full_layout(state, Display::Grid);
 BENCHMARK(BM_FlexLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// One grid container holding every node as a text child: auto-placement,
+// track sizing and alignment must stay linear in the number of children.
+BuiltTree flat_grid_tree(std::size_t children) {
+  Builder b(static_cast<std::uint32_t>(children) * 40503u);
+  Style grid;
+  grid.display = Display::Grid;
+  grid.gap = {LengthPercentage::fixed(4), LengthPercentage::fixed(2)};
+  grid.padding = edges(8);
+  const NodeId root = b.add({}, grid);
+  Style item;
+  item.margin = {Length::fixed(1), Length::fixed(1), Length::fixed(0), Length::fixed(0)};
+  while (b.size() <= children) b.text(root, item);
+  return b.finish();
+}
+void BM_FlatGridLayout(benchmark::State& state) {
+  BuiltTree built = flat_grid_tree(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (NodeId node : built.nodes) built.tree.mark_dirty(node);
+    state.ResumeTiming();
+    lay_out(built);
+  }
+  set_per_node(state, built.nodes.size());
+}
+BENCHMARK(BM_FlatGridLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Grids nested in grids, each with a text sibling: the cost of a level must
+// not multiply with depth.
+BuiltTree nested_grid_tree(std::size_t depth) {
+  Builder b(static_cast<std::uint32_t>(depth) * 69069u);
+  Style grid;
+  grid.display = Display::Grid;
+  grid.padding = edges(1);
+  NodeId parent = b.add({}, grid);
+  for (std::size_t level = 1; level < depth; ++level) {
+    b.text(parent, Style{});
+    parent = b.add(parent, grid);
+  }
+  b.text(parent, Style{});
+  return b.finish();
+}
+void BM_NestedGridLayout(benchmark::State& state) {
+  BuiltTree built = nested_grid_tree(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (NodeId node : built.nodes) built.tree.mark_dirty(node);
+    state.ResumeTiming();
+    lay_out(built);
+  }
+  set_per_node(state, built.nodes.size());
+}
+BENCHMARK(BM_NestedGridLayout)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
+
 // The rounding pass alone over a laid-out tree, every node to be rounded.
 void BM_Rounding(benchmark::State& state) {
   BuiltTree built = document_tree(static_cast<std::size_t>(state.range(0)), Display::Flex);

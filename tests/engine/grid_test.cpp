@@ -1,6 +1,7 @@
 // Grid containers with implicit tracks: placement, track sizing, alignment.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "pavona_layout/engine.h"
@@ -266,6 +267,32 @@ TEST_F(GridTest, CachedRelayoutMatchesAFreshOne) {
   tree_.mark_dirty(items[2]);
   compute(root, 300);
   for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(tree_.layout(items[i]), first[i]);
+}
+
+// Hostile numbers must neither crash nor hang the grid algorithm.
+TEST_F(GridTest, NonFiniteAndNegativeInputsFinish) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {nan, inf, -inf, -50.0f, 0.0f, 3e38f};
+  for (const float v : values) {
+    tree_ = Tree{};
+    Style style = grid_style();
+    style.size = {Length::fixed(v), Length::auto_()};
+    style.min_size.height = Length::fixed(v);
+    style.max_size.width = Length::fixed(v);
+    style.gap = {LengthPercentage::fixed(v), LengthPercentage::fixed(v)};
+    style.padding.left = LengthPercentage::fixed(v);
+    style.align_content = AlignContent::SpaceEvenly;
+    Style item;
+    item.size.height = Length::fixed(v);
+    item.margin.top = Length::fixed(v);
+    item.min_size.width = Length::fixed(v);
+    item.overflow_x = item.overflow_y = Overflow::Hidden;
+    const NodeId root = grid(style, {text(v, v, item), text(10, v), grid(grid_style(), {text(v, 1)})});
+    compute(root, v, v);
+    compute(root, 100);
+    SUCCEED();
+  }
 }
 
 }  // namespace
