@@ -8,6 +8,8 @@
 //
 // With PAVONA_CONFORMANCE_REPORT=FILE the result of every fixture is also
 // written to FILE (NAME pass|fail), for tools/fixtures/update-known-failures.js.
+// With PAVONA_CONFORMANCE_SHOW=NAME[,NAME...] every difference of the named
+// fixtures is printed, listed or not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,6 +222,12 @@ TEST(Conformance, EveryFixtureWithinATenthOfAPixelOfTheBrowser) {
   const char* report_path = std::getenv("PAVONA_CONFORMANCE_REPORT");
   std::ofstream report;
   if (report_path != nullptr) report.open(report_path);
+  std::set<std::string> shown;
+  if (const char* show = std::getenv("PAVONA_CONFORMANCE_SHOW")) {
+    std::istringstream names(show);
+    std::string name;
+    while (std::getline(names, name, ',')) shown.insert(name);
+  }
 
   std::map<std::string, std::pair<int, int>> per_tag;  // tag -> (pass, total)
   int pass_count = 0, total = 0;
@@ -230,6 +238,10 @@ TEST(Conformance, EveryFixtureWithinATenthOfAPixelOfTheBrowser) {
       const std::string& name = fixture["name"].string;
       const std::vector<std::string> problems = check(fixture);
       const bool pass = problems.empty();
+      if (shown.count(name) > 0) {
+        std::cout << "[fixture] " << name << (pass ? ": passes\n" : ":\n");
+        for (const std::string& problem : problems) std::cout << "[fixture]   " << problem << "\n";
+      }
       const auto listed = known.find(name);
       const bool listed_engine = listed != known.end() && listed->second.count("engine") > 0;
       if (!pass && !listed_engine) {

@@ -66,3 +66,75 @@ test('fixtures: "expected" follows from "browser" by the whole-number rule', () 
   }
   assert.deepEqual(wrong, [], REGENERATE);
 });
+
+// The random set must exercise the whole vocabulary, on items of flex and of
+// grid containers and on both kinds of container, in many cases each.
+test('fixtures: the random set covers every field, keyword and unit in flex and grid containers', () => {
+  const { randomGroups } = require('../../tools/fixtures/random');
+  const MIN_CASES = 8;
+  const UNITS = ['unit:px', 'unit:em', 'unit:', 'unit:%', 'unit:auto'];
+  const ALIGN = ['flex-start', 'start', 'flex-end', 'end', 'center', 'baseline', 'stretch', 'normal'];
+  const CONTENT = ['flex-start', 'start', 'flex-end', 'end', 'center', 'stretch', 'space-between', 'space-around', 'space-evenly'];
+  const ITEM = {
+    position: ['absolute', 'relative'],
+    display: ['flex', 'grid', 'block', 'none'],
+    overflow: ['hidden', 'scroll', 'visible'],
+    width: UNITS,
+    height: UNITS,
+    minWidth: UNITS,
+    minHeight: UNITS,
+    maxWidth: UNITS,
+    maxHeight: UNITS,
+    flexBasis: UNITS,
+    flexGrow: ['given'],
+    flexShrink: ['given'],
+    alignSelf: [...ALIGN, 'auto'],
+    margin: ['given'],
+    padding: ['given'],
+    border: ['given'],
+  };
+  const CONTAINER = {
+    flexDirection: ['row', 'row-reverse', 'column', 'column-reverse', 'col'],
+    flexWrap: ['wrap', 'wrap-reverse', 'nowrap'],
+    alignItems: ALIGN,
+    alignContent: CONTENT,
+    justifyContent: CONTENT,
+    gap: ['given'],
+    columnGap: ['given'],
+    rowGap: ['given'],
+    width: UNITS,
+    height: UNITS,
+    padding: ['given'],
+    border: ['given'],
+  };
+  const valueOf = (v) => (typeof v === 'string' ? v : v && typeof v === 'object' && 'unit' in v ? `unit:${v.unit}` : 'given');
+  const seen = new Map();
+  const note = (key, name) => seen.set(key, (seen.get(key) ?? new Set()).add(name));
+  for (const { cases } of randomGroups()) {
+    for (const c of cases) {
+      const visit = (node, parentKind) => {
+        const s = node.style;
+        const kind = s.display === 'grid' ? 'grid' : s.display === 'none' ? null : 'flex';
+        if (parentKind) for (const f of Object.keys(ITEM)) if (s[f] !== undefined) note(`${parentKind} item ${f}=${valueOf(s[f])}`, c.name);
+        if (kind && node.children.length > 0) {
+          for (const f of Object.keys(CONTAINER)) if (s[f] !== undefined) note(`${kind} container ${f}=${valueOf(s[f])}`, c.name);
+        }
+        for (const child of node.children) visit(child, kind);
+      };
+      visit(c.root, null);
+    }
+  }
+  const thin = [];
+  for (const kind of ['flex', 'grid']) {
+    for (const [table, role] of [[ITEM, 'item'], [CONTAINER, 'container']]) {
+      for (const [field, values] of Object.entries(table)) {
+        for (const value of values) {
+          const key = `${kind} ${role} ${field}=${value}`;
+          const count = seen.get(key)?.size ?? 0;
+          if (count < MIN_CASES) thin.push(`${key}: ${count} cases`);
+        }
+      }
+    }
+  }
+  assert.deepEqual(thin, [], `combinations in fewer than ${MIN_CASES} random cases`);
+});
