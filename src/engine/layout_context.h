@@ -2,12 +2,18 @@
 // contexts use to size and lay out their children.
 #pragma once
 
+#include <memory>
 #include <span>
 
 #include "engine/layout_input.h"
 #include "engine/node_store.h"
 
 namespace pavona::engine {
+
+struct FlexScratch;  // the flex algorithm's reusable buffers (flex/flex.cpp)
+struct FlexScratchDeleter {
+  void operator()(FlexScratch* scratch) const;
+};
 
 class LayoutContext {
  public:
@@ -23,10 +29,16 @@ class LayoutContext {
 
   Size<float> measure(NodeIndex node, const MeasureInput& input) const;
 
+  // Buffers the flex algorithm reuses across the containers of one
+  // computation, so that laying out a container allocates nothing once they
+  // have grown.
+  FlexScratch& flex_scratch();
+
  private:
   NodeStore& store_;
   MeasureFunction measure_;
   void* measure_data_;
+  std::unique_ptr<FlexScratch, FlexScratchDeleter> flex_scratch_;
 };
 
 // Sizes or lays out one node: cache lookup, then the formatting context of its

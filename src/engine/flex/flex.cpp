@@ -1,16 +1,915 @@
-// CSS Flexible Box Layout Level 1, section 9: placeholder until the flex
-// algorithm lands; sizes the container from its style alone.
+// CSS Flexible Box Layout Level 1: the flex layout algorithm (section 9), the
+// intrinsic sizes of flex containers (9.9), the automatic minimum size of
+// flex items (4.5) and the static position of absolutely positioned children
+// (4.1). Where the standard leaves room, the choices follow Chromium.
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <vector>
+
+#include "engine/absolute.h"
 #include "engine/layout_context.h"
 #include "engine/resolve.h"
 
 namespace pavona::engine {
+namespace {
+
+// One flex item. Main and cross values are in the container's axes; sizes
+// are border-box sizes (every box is border-box sized). Margins are kept in
+// physical order: "before" is the left or top side, "after" the right or
+// bottom side, whatever the direction.
+struct FlexItem {
+  NodeIndex node = kNoNode;
+  AlignItems align_self = AlignItems::Stretch;
+
+  std::optional<float> size_main, size_cross;  // preferred sizes, when definite
+  std::optional<float> min_main, min_cross;    // auto min main: the automatic minimum
+  std::optional<float> max_main, max_cross;
+  float margin_main_before = 0, margin_main_after = 0, margin_cross_before = 0, margin_cross_after = 0;
+  bool auto_main_before = false, auto_main_after = false, auto_cross_before = false, auto_cross_after = false;
+  float padding_border_main = 0, padding_border_cross = 0;
+  float flex_grow = 0, flex_shrink = 0;
+
+  // The cross size imposed while measuring: the stretched size when it is
+  // known before the lines are (single-line container of definite cross size).
+  std::optional<float> measured_cross;
+
+  float flex_base_size = 0;
+  float hypothetical_main_size = 0;
+  float target_main_size = 0;
+  bool frozen = false;
+  float hypothetical_cross_size = 0;
+  float target_cross_size = 0;
+  bool stretched = false;
+  float baseline = 0;  // from the border-box cross-start edge, for baseline-aligned items
+
+  float offset_main = 0;  // border-box position inside the content box, physical
+  float offset_cross = 0;
+
+  float margins_main() const { return margin_main_before + margin_main_after; }
+  float margins_cross() const { return margin_cross_before + margin_cross_after; }
+  float outer_hypothetical_main() const { return hypothetical_main_size + margins_main(); }
+  float outer_target_main() const { return target_main_size + margins_main(); }
+  float outer_flex_base() const { return flex_base_size + margins_main(); }
+  float outer_hypothetical_cross() const { return hypothetical_cross_size + margins_cross(); }
+  bool has_auto_cross_margin() const { return auto_cross_before || auto_cross_after; }
+};
+
+struct FlexLine {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  float cross_size = 0;
+  float max_ascent = 0;    // of the baseline-aligned items, from their cross-start margin edge
+  float offset_cross = 0;  // physical, inside the content box
+};
+
+}  // namespace
+
+// One set of buffers per nesting level of flex containers: a container keeps
+// its level while its items lay out their own children one level deeper.
+struct FlexLevel {
+  std::vector<FlexItem> items;
+  std::vector<FlexLine> lines;
+};
+
+struct FlexScratch {
+  std::deque<FlexLevel> levels;  // a deque: growing keeps the outer levels in place
+  std::size_t depth = 0;
+};
+
+void FlexScratchDeleter::operator()(FlexScratch* scratch) const { delete scratch; }
+
+FlexScratch& LayoutContext::flex_scratch() {
+  if (!flex_scratch_) flex_scratch_.reset(new FlexScratch);
+  return *flex_scratch_;
+}
+
+namespace {
+
+class ScratchLease {
+ public:
+  explicit ScratchLease(FlexScratch& scratch) : scratch_(scratch), level_(take(scratch)) {}
+  ~ScratchLease() { --scratch_.depth; }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  FlexLevel& level() { return level_; }
+
+ private:
+  static FlexLevel& take(FlexScratch& scratch) {
+    if (scratch.depth == scratch.levels.size()) scratch.levels.emplace_back();
+    FlexLevel& level = scratch.levels[scratch.depth++];
+    level.items.clear();
+    level.lines.clear();
+    return level;
+  }
+  FlexScratch& scratch_;
+  FlexLevel& level_;
+};
+
+template <typename T>
+T main_of(const Size<T>& size, bool row) {
+  return row ? size.width : size.height;
+}
+template <typename T>
+T cross_of(const Size<T>& size, bool row) {
+  return row ? size.height : size.width;
+}
+template <typename T>
+Size<T> physical(T main, T cross, bool row) {
+  return row ? Size<T>{main, cross} : Size<T>{cross, main};
+}
+
+bool is_scroll_container(const Style& style) {
+  auto scrolls = [](Overflow overflow) { return overflow == Overflow::Hidden || overflow == Overflow::Scroll; };
+  return scrolls(style.overflow_x) || scrolls(style.overflow_y);
+}
+
+// The container, as its items see it.
+struct FlexContainer {
+  const Style* style = nullptr;
+  bool row = true;
+  bool main_reversed = false;
+  bool wrap = false;
+  bool wrap_reverse = false;
+  Edges<float> padding{};
+  Edges<float> border{};
+  Size<float> padding_border{0, 0};
+  OptionalSize min_size{};  // border box
+  OptionalSize max_size{};
+  OptionalSize inner{};                                   // the content box, when definite
+  Size<AvailableSpace> item_space{};                      // for the items' margin boxes
+  float main_gap = 0;
+  float cross_gap = 0;
+};
+
+FlexContainer describe_container(const Style& style, const LayoutInput& input) {
+  FlexContainer c;
+  c.style = &style;
+  c.row = style.flex_direction == FlexDirection::Row || style.flex_direction == FlexDirection::RowReverse;
+  c.main_reversed =
+      style.flex_direction == FlexDirection::RowReverse || style.flex_direction == FlexDirection::ColumnReverse;
+  c.wrap = style.flex_wrap != FlexWrap::NoWrap;
+  c.wrap_reverse = style.flex_wrap == FlexWrap::WrapReverse;
+  c.padding = resolve(style.padding, input.parent_size.width);
+  c.border = resolve(style.border, input.parent_size.width);
+  c.padding_border = {c.padding.left + c.padding.right + c.border.left + c.border.right,
+                      c.padding.top + c.padding.bottom + c.border.top + c.border.bottom};
+  c.min_size = resolve(style.min_size, input.parent_size);
+  c.max_size = resolve(style.max_size, input.parent_size);
+  return c;
+}
+
+// A border-box size from content: limited by min and max, never below
+// padding plus border.
+float clamp_border_box(float size, std::optional<float> min, std::optional<float> max, float padding_border) {
+  return std::max(clamp_size(size, min, max), padding_border);
+}
+
+// The container's inner sizes and the space its items get, once its own
+// border-box width (and maybe height) is known.
+void set_inner_size(FlexContainer& c, OptionalSize border_box) {
+  c.inner = {minus(border_box.width, c.padding_border.width), minus(border_box.height, c.padding_border.height)};
+  auto space = [](std::optional<float> inner) {
+    return inner ? AvailableSpace::definite(*inner) : AvailableSpace::max_content();
+  };
+  c.item_space = {space(c.inner.width), space(c.inner.height)};
+  const std::optional<float> column_gap_basis = c.inner.width;
+  const std::optional<float> row_gap_basis = c.inner.height;
+  const float column_gap = resolve(c.style->gap.width, column_gap_basis);
+  const float row_gap = resolve(c.style->gap.height, row_gap_basis);
+  c.main_gap = c.row ? column_gap : row_gap;
+  c.cross_gap = c.row ? row_gap : column_gap;
+}
+
+// ---------------------------------------------------------------------------
+// Intrinsic sizes of the container (CSS Flexbox 9.9), as Chromium computes
+// them: from the min-/max-content contributions of the items, ignoring their
+// flex factors and bases.
+
+struct IntrinsicWidths {
+  float min_content = 0;
+  float max_content = 0;
+};
+
+// Content-box widths; the container's height (when definite) is the basis of
+// the items' percentage heights.
+IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, const FlexContainer& c,
+                                 std::optional<float> inner_height) {
+  IntrinsicWidths widths;
+  std::size_t count = 0;
+  const float column_gap = resolve(c.style->gap.width, std::nullopt);
+  for (NodeIndex child : context.children(node)) {
+    const Style& child_style = context.style(child);
+    if (child_style.display == Display::None || child_style.position == Position::Absolute) continue;
+    const float margins = horizontal(resolve_margin(child_style.margin, std::nullopt));
+    const Size<std::optional<float>> parent_size{std::nullopt, inner_height};
+    const AvailableSpace height_space =
+        inner_height ? AvailableSpace::definite(*inner_height - vertical(resolve_margin(child_style.margin, std::nullopt)))
+                     : AvailableSpace::max_content();
+    const float min_content =
+        measure_node_size(context, child, {}, parent_size, {AvailableSpace::min_content(), height_space}).size.width +
+        margins;
+    const float max_content =
+        measure_node_size(context, child, {}, parent_size, {AvailableSpace::max_content(), height_space}).size.width +
+        margins;
+    if (c.row) {
+      widths.min_content = c.wrap ? std::max(widths.min_content, min_content) : widths.min_content + min_content;
+      widths.max_content += max_content;
+    } else {
+      widths.min_content = std::max(widths.min_content, min_content);
+      widths.max_content = std::max(widths.max_content, max_content);
+    }
+    ++count;
+  }
+  if (c.row && count > 1) {
+    const float gaps = column_gap * static_cast<float>(count - 1);
+    widths.max_content += gaps;
+    if (!c.wrap) widths.min_content += gaps;
+  }
+  return widths;
+}
+
+// The container's border-box width when neither the parent nor the style
+// fixes it: fit-content in definite space, else the intrinsic size asked for.
+float auto_width(LayoutContext& context, NodeIndex node, const FlexContainer& c, AvailableSpace space,
+                 std::optional<float> known_height) {
+  const IntrinsicWidths widths = intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height));
+  const float min_content = widths.min_content + c.padding_border.width;
+  const float max_content = widths.max_content + c.padding_border.width;
+  float width = max_content;
+  if (space.kind == AvailableSpace::Kind::MinContent) {
+    width = min_content;
+  } else if (space.is_definite()) {
+    width = std::min(max_content, std::max(min_content, space.value));
+  }
+  return clamp_border_box(width, c.min_size.width, c.max_size.width, c.padding_border.width);
+}
+
+// ---------------------------------------------------------------------------
+// Items.
+
+AlignItems resolved_align_self(const Style& container, const Style& item) {
+  if (item.align_self) return *item.align_self;
+  return container.align_items.value_or(AlignItems::Stretch);
+}
+
+// The alignment an item uses inside its line, in physical terms: baseline
+// alignment needs a horizontal main axis (it falls back to flex-start), and
+// wrap-reverse puts the cross-start edge at the far side of the line.
+AlignItems physical_item_alignment(AlignItems align, const FlexContainer& c) {
+  if (align == AlignItems::Baseline && !c.row) align = AlignItems::FlexStart;
+  if (c.wrap_reverse) {
+    if (align == AlignItems::FlexStart) return AlignItems::FlexEnd;
+    if (align == AlignItems::FlexEnd) return AlignItems::FlexStart;
+  }
+  return align;
+}
+
+bool is_baseline_aligned(const FlexItem& item, const FlexContainer& c) {
+  return c.row && item.align_self == AlignItems::Baseline && !item.has_auto_cross_margin();
+}
+
+LayoutInput item_input(const FlexContainer& c, const FlexItem& item, RunMode mode, std::optional<float> main,
+                       std::optional<float> cross, AvailableSpace main_space) {
+  LayoutInput input;
+  input.run_mode = mode;
+  input.known_dimensions = physical(main, cross, c.row);
+  input.parent_size = c.inner;
+  input.available_space = physical(minus(main_space, item.margins_main()),
+                                   minus(cross_of(c.item_space, c.row), item.margins_cross()), c.row);
+  return input;
+}
+
+// The item's main size from its content: its max-content width in a row,
+// its height at its measured width in a column.
+float content_main_size(LayoutContext& context, const FlexContainer& c, const FlexItem& item, AvailableSpace space) {
+  const LayoutInput input = item_input(c, item, RunMode::ComputeSize, std::nullopt, item.measured_cross, space);
+  return main_of(compute_node_layout(context, item.node, input).size, c.row);
+}
+
+FlexItem describe_item(const FlexContainer& c, NodeIndex node, const Style& style) {
+  FlexItem item;
+  item.node = node;
+  item.align_self = resolved_align_self(*c.style, style);
+  const bool row = c.row;
+  const OptionalSize size = resolve(style.size, c.inner);
+  const OptionalSize min = resolve(style.min_size, c.inner);
+  const OptionalSize max = resolve(style.max_size, c.inner);
+  item.size_main = main_of(size, row);
+  item.size_cross = cross_of(size, row);
+  item.min_main = main_of(min, row);
+  item.min_cross = cross_of(min, row);
+  item.max_main = main_of(max, row);
+  item.max_cross = cross_of(max, row);
+
+  const std::optional<float> basis = c.inner.width;  // margins, padding, border: the containing block's width
+  auto margin = [&](Length length, float& value, bool& is_auto) {
+    is_auto = length.is_auto();
+    value = resolve(length, basis).value_or(0.0f);
+  };
+  const Edges<Length>& m = style.margin;
+  margin(row ? m.left : m.top, item.margin_main_before, item.auto_main_before);
+  margin(row ? m.right : m.bottom, item.margin_main_after, item.auto_main_after);
+  margin(row ? m.top : m.left, item.margin_cross_before, item.auto_cross_before);
+  margin(row ? m.bottom : m.right, item.margin_cross_after, item.auto_cross_after);
+
+  const Edges<float> padding = resolve(style.padding, basis);
+  const Edges<float> border = resolve(style.border, basis);
+  const Size<float> padding_border{horizontal(padding) + horizontal(border), vertical(padding) + vertical(border)};
+  item.padding_border_main = main_of(padding_border, row);
+  item.padding_border_cross = cross_of(padding_border, row);
+  // Negative or NaN factors are invalid in CSS; they act as 0.
+  item.flex_grow = std::max(0.0f, style.flex_grow);
+  item.flex_shrink = std::max(0.0f, style.flex_shrink);
+  return item;
+}
+
+// CSS Flexbox 9.8: a stretched item of a single-line container with a
+// definite cross size has that size before its lines are known.
+void set_measured_cross(const FlexContainer& c, FlexItem& item) {
+  const std::optional<float> inner_cross = cross_of(c.inner, c.row);
+  if (c.wrap || !inner_cross || item.align_self != AlignItems::Stretch || item.size_cross ||
+      item.has_auto_cross_margin()) {
+    return;
+  }
+  item.measured_cross = clamp_border_box(*inner_cross - item.margins_cross(), item.min_cross, item.max_cross,
+                                         item.padding_border_cross);
+}
+
+// CSS Flexbox 9.2 step 3: flex base size and hypothetical main size, with the
+// automatic minimum size of 4.5.
+void determine_flex_base_size(LayoutContext& context, const FlexContainer& c, FlexItem& item) {
+  const Style& style = context.style(item.node);
+  const std::optional<float> inner_main = main_of(c.inner, c.row);
+  std::optional<float> basis = resolve(style.flex_basis, inner_main);
+  if (style.flex_basis.is_auto()) basis = item.size_main;
+
+  std::optional<float> content_main;
+  if (basis) {
+    item.flex_base_size = *basis;
+  } else {
+    content_main = content_main_size(context, c, item, AvailableSpace::max_content());
+    item.flex_base_size = *content_main;
+  }
+
+  const Length min_main_style = c.row ? style.min_size.width : style.min_size.height;
+  if (min_main_style.is_auto()) {
+    item.min_main = std::nullopt;
+    if (!is_scroll_container(style)) {
+      // CSS Flexbox 4.5: the content-based minimum size, the smaller of the
+      // specified size suggestion and the content size suggestion.
+      float suggestion = 0;
+      if (c.row) {
+        suggestion = content_main_size(context, c, item, AvailableSpace::min_content());
+      } else {
+        suggestion = content_main ? *content_main : content_main_size(context, c, item, AvailableSpace::max_content());
+      }
+      if (item.size_main) suggestion = std::min(suggestion, *item.size_main);
+      if (item.max_main) suggestion = std::min(suggestion, *item.max_main);
+      item.min_main = suggestion;
+    }
+  }
+  item.hypothetical_main_size =
+      clamp_border_box(item.flex_base_size, item.min_main, item.max_main, item.padding_border_main);
+}
+
+// ---------------------------------------------------------------------------
+// CSS Flexbox 9.3 step 5: collect flex items into flex lines.
+void collect_flex_lines(const FlexContainer& c, std::span<const FlexItem> items, float line_limit,
+                        std::vector<FlexLine>& lines) {
+  if (items.empty()) return;
+  if (!c.wrap) {
+    lines.push_back({0, items.size()});
+    return;
+  }
+  std::size_t begin = 0;
+  float used = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const float outer = items[i].outer_hypothetical_main();
+    if (i > begin && used + c.main_gap + outer > line_limit) {
+      lines.push_back({begin, i});
+      begin = i;
+      used = outer;
+    } else {
+      used += (i > begin ? c.main_gap : 0.0f) + outer;
+    }
+  }
+  lines.push_back({begin, items.size()});
+}
+
+float outer_hypothetical_main_sum(std::span<const FlexItem> items, float gap) {
+  float sum = 0;
+  for (const FlexItem& item : items) sum += item.outer_hypothetical_main();
+  if (!items.empty()) sum += gap * static_cast<float>(items.size() - 1);
+  return sum;
+}
+
+// CSS Flexbox 9.7: resolving flexible lengths of one line.
+void resolve_flexible_lengths(std::span<FlexItem> items, float inner_main, float gap) {
+  const float gaps = items.empty() ? 0.0f : gap * static_cast<float>(items.size() - 1);
+
+  // Step 1: the used flex factor.
+  const bool growing = outer_hypothetical_main_sum(items, gap) < inner_main;
+
+  // Step 2: size inflexible items.
+  for (FlexItem& item : items) {
+    const float factor = growing ? item.flex_grow : item.flex_shrink;
+    item.target_main_size = item.hypothetical_main_size;
+    item.frozen = factor == 0 || (growing && item.flex_base_size > item.hypothetical_main_size) ||
+                  (!growing && item.flex_base_size < item.hypothetical_main_size);
+  }
+
+  // Step 3: the initial free space.
+  auto remaining_free_space = [&] {
+    float used = gaps;
+    for (const FlexItem& item : items) used += item.frozen ? item.outer_target_main() : item.outer_flex_base();
+    return inner_main - used;
+  };
+  const float initial_free_space = remaining_free_space();
+
+  // Step 4: loop. Every pass freezes at least one item, so it ends.
+  for (;;) {
+    // a. Stop when every item is frozen.
+    bool any_unfrozen = false;
+    float factor_sum = 0;
+    float scaled_shrink_sum = 0;
+    for (const FlexItem& item : items) {
+      if (item.frozen) continue;
+      any_unfrozen = true;
+      factor_sum += growing ? item.flex_grow : item.flex_shrink;
+      scaled_shrink_sum += item.flex_shrink * (item.flex_base_size - item.padding_border_main);
+    }
+    if (!any_unfrozen) break;
+
+    // b. The remaining free space, limited when the factors sum below 1.
+    float free_space = remaining_free_space();
+    if (factor_sum < 1) {
+      const float scaled = initial_free_space * factor_sum;
+      if (std::abs(scaled) < std::abs(free_space)) free_space = scaled;
+    }
+
+    // c. Distribute it in proportion to the flex factors.
+    for (FlexItem& item : items) {
+      if (item.frozen) continue;
+      if (free_space == 0 || !std::isfinite(free_space)) {
+        item.target_main_size = item.flex_base_size;
+      } else if (growing) {
+        item.target_main_size = item.flex_base_size + free_space * (item.flex_grow / factor_sum);
+      } else {
+        const float scaled_shrink = item.flex_shrink * (item.flex_base_size - item.padding_border_main);
+        const float ratio = scaled_shrink_sum == 0 ? 0.0f : scaled_shrink / scaled_shrink_sum;
+        item.target_main_size = item.flex_base_size - std::abs(free_space) * ratio;
+      }
+    }
+
+    // d. Fix min/max violations.
+    float total_violation = 0;
+    for (FlexItem& item : items) {
+      if (item.frozen) continue;
+      const float clamped =
+          clamp_border_box(item.target_main_size, item.min_main, item.max_main, item.padding_border_main);
+      total_violation += clamped - item.target_main_size;
+    }
+
+    // e. Freeze over-flexed items.
+    bool froze_any = false;
+    for (FlexItem& item : items) {
+      if (item.frozen) continue;
+      const float clamped =
+          clamp_border_box(item.target_main_size, item.min_main, item.max_main, item.padding_border_main);
+      const float violation = clamped - item.target_main_size;
+      item.target_main_size = clamped;
+      const bool freeze = total_violation > 0 ? violation > 0 : total_violation < 0 ? violation < 0 : true;
+      if (freeze) {
+        item.frozen = true;
+        froze_any = true;
+      }
+    }
+    if (!froze_any) {
+      for (FlexItem& item : items) item.frozen = true;
+    }
+  }
+}
+
+// CSS Flexbox 9.4 step 7: the hypothetical cross size of each item, laid out
+// with its used main size. Baseline-aligned items are laid out in full, for
+// their baselines; the final layout then hits that result.
+void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContainer& c, std::span<FlexItem> items) {
+  for (FlexItem& item : items) {
+    const bool baseline = is_baseline_aligned(item, c);
+    const LayoutInput input = item_input(c, item, baseline ? RunMode::PerformLayout : RunMode::ComputeSize,
+                                         item.target_main_size, item.measured_cross, main_of(c.item_space, c.row));
+    const LayoutOutput output = compute_node_layout(context, item.node, input);
+    item.hypothetical_cross_size = cross_of(output.size, c.row);
+    if (baseline) item.baseline = output.first_baseline.value_or(output.size.height);
+  }
+}
+
+// CSS Flexbox 9.4 step 8: the cross size of each line.
+void calculate_line_cross_sizes(const FlexContainer& c, std::span<FlexItem> items, std::span<FlexLine> lines) {
+  const std::optional<float> inner_cross = cross_of(c.inner, c.row);
+  for (FlexLine& line : lines) {
+    float max_outer = 0;
+    float max_ascent = 0;
+    float max_descent = 0;
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+      const FlexItem& item = items[i];
+      if (is_baseline_aligned(item, c)) {
+        const float ascent = item.margin_cross_before + item.baseline;
+        max_ascent = std::max(max_ascent, ascent);
+        max_descent = std::max(max_descent, item.outer_hypothetical_cross() - ascent);
+      } else {
+        max_outer = std::max(max_outer, item.outer_hypothetical_cross());
+      }
+    }
+    line.max_ascent = max_ascent;
+    if (!c.wrap && inner_cross) {
+      line.cross_size = *inner_cross;
+    } else {
+      line.cross_size = std::max(max_outer, max_ascent + max_descent);
+      if (!c.wrap) {
+        const float pb = cross_of(c.padding_border, c.row);
+        line.cross_size = clamp_border_box(line.cross_size + pb, cross_of(c.min_size, c.row),
+                                           cross_of(c.max_size, c.row), pb) -
+                          pb;
+      }
+    }
+  }
+}
+
+float line_cross_sum(std::span<const FlexLine> lines, float gap) {
+  float sum = 0;
+  for (const FlexLine& line : lines) sum += line.cross_size;
+  if (!lines.empty()) sum += gap * static_cast<float>(lines.size() - 1);
+  return sum;
+}
+
+AlignContent resolved_align_content(const Style& style) { return style.align_content.value_or(AlignContent::Stretch); }
+
+// CSS Flexbox 9.4 step 9: align-content: stretch grows the lines.
+void stretch_lines(const FlexContainer& c, std::span<FlexLine> lines, float inner_cross) {
+  if (!c.wrap || lines.empty() || resolved_align_content(*c.style) != AlignContent::Stretch) return;
+  const float free_space = inner_cross - line_cross_sum(lines, c.cross_gap);
+  if (!(free_space > 0)) return;
+  const float extra = free_space / static_cast<float>(lines.size());
+  for (FlexLine& line : lines) line.cross_size += extra;
+}
+
+// CSS Flexbox 9.4 step 11: the used cross size of each item.
+void determine_used_cross_sizes(std::span<FlexItem> items, std::span<const FlexLine> lines) {
+  for (const FlexLine& line : lines) {
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+      FlexItem& item = items[i];
+      item.stretched =
+          item.align_self == AlignItems::Stretch && !item.size_cross && !item.has_auto_cross_margin();
+      item.target_cross_size = item.stretched
+                                   ? clamp_border_box(line.cross_size - item.margins_cross(), item.min_cross,
+                                                      item.max_cross, item.padding_border_cross)
+                                   : item.hypothetical_cross_size;
+    }
+  }
+}
+
+// Content distribution (CSS Box Alignment 5.3) along one axis: the space
+// before the first subject and between subjects. Start and end name the
+// physical edges, so they swap when the flex axis runs backwards; Chromium
+// overflows space-around and space-evenly on both sides (unsafe center) and
+// space-between at the end.
+struct Distribution {
+  float leading = 0;
+  float between = 0;
+};
+
+Distribution distribute(AlignContent mode, float free_space, std::size_t count, bool reversed) {
+  switch (mode) {
+    case AlignContent::Start:
+      return {reversed ? free_space : 0.0f, 0.0f};
+    case AlignContent::End:
+      return {reversed ? 0.0f : free_space, 0.0f};
+    case AlignContent::FlexStart:
+    case AlignContent::Stretch:
+      return {};
+    case AlignContent::FlexEnd:
+      return {free_space, 0.0f};
+    case AlignContent::Center:
+      return {free_space / 2, 0.0f};
+    case AlignContent::SpaceBetween:
+      if (free_space > 0 && count > 1) return {0.0f, free_space / static_cast<float>(count - 1)};
+      return {};
+    case AlignContent::SpaceAround:
+      if (free_space > 0 && count > 0) {
+        const float share = free_space / static_cast<float>(count);
+        return {share / 2, share};
+      }
+      return {free_space / 2, 0.0f};
+    case AlignContent::SpaceEvenly:
+      if (free_space > 0) {
+        const float share = free_space / static_cast<float>(count + 1);
+        return {share, share};
+      }
+      return {free_space / 2, 0.0f};
+  }
+  return {};
+}
+
+// CSS Flexbox 9.5 step 12: main-axis alignment of one line: auto margins
+// take positive free space, else justify-content distributes it.
+void align_main_axis(const FlexContainer& c, std::span<FlexItem> line_items, float inner_main) {
+  float used = line_items.empty() ? 0.0f : c.main_gap * static_cast<float>(line_items.size() - 1);
+  int auto_margins = 0;
+  for (const FlexItem& item : line_items) {
+    used += item.outer_target_main();
+    auto_margins += (item.auto_main_before ? 1 : 0) + (item.auto_main_after ? 1 : 0);
+  }
+  const float free_space = inner_main - used;
+
+  Distribution distribution;
+  if (free_space > 0 && auto_margins > 0) {
+    const float share = free_space / static_cast<float>(auto_margins);
+    for (FlexItem& item : line_items) {
+      if (item.auto_main_before) item.margin_main_before = share;
+      if (item.auto_main_after) item.margin_main_after = share;
+    }
+  } else {
+    distribution = distribute(c.style->justify_content.value_or(AlignContent::FlexStart), free_space,
+                              line_items.size(), c.main_reversed);
+  }
+
+  float cursor = distribution.leading;
+  for (FlexItem& item : line_items) {
+    cursor += c.main_reversed ? item.margin_main_after : item.margin_main_before;
+    const float start = cursor;  // from the main-start edge
+    cursor += item.target_main_size + (c.main_reversed ? item.margin_main_before : item.margin_main_after) +
+              c.main_gap + distribution.between;
+    item.offset_main = c.main_reversed ? inner_main - start - item.target_main_size : start;
+  }
+}
+
+// CSS Flexbox 9.6 steps 13 and 14: cross-axis alignment of each item in its
+// line (auto margins, then align-self), physically from the line's top or
+// left edge.
+void align_items_in_line(const FlexContainer& c, std::span<FlexItem> line_items, const FlexLine& line) {
+  for (FlexItem& item : line_items) {
+    const float free_space = line.cross_size - item.target_cross_size - item.margins_cross();
+    float offset = 0;
+    if (item.has_auto_cross_margin()) {
+      if (free_space > 0) {
+        const int count = (item.auto_cross_before ? 1 : 0) + (item.auto_cross_after ? 1 : 0);
+        const float share = free_space / static_cast<float>(count);
+        if (item.auto_cross_before) item.margin_cross_before = share;
+        if (item.auto_cross_after) item.margin_cross_after = share;
+      }
+    } else {
+      switch (physical_item_alignment(item.align_self, c)) {
+        case AlignItems::Start:
+        case AlignItems::FlexStart:
+        case AlignItems::Stretch:
+          break;
+        case AlignItems::End:
+        case AlignItems::FlexEnd:
+          offset = free_space;
+          break;
+        case AlignItems::Center:
+          offset = free_space / 2;
+          break;
+        case AlignItems::Baseline:
+          offset = line.max_ascent - (item.margin_cross_before + item.baseline);
+          break;
+      }
+    }
+    item.offset_cross = line.offset_cross + offset + item.margin_cross_before;
+  }
+}
+
+// CSS Flexbox 9.6 step 16: align-content places the lines; wrap-reverse
+// stacks them from the far edge.
+void align_lines(const FlexContainer& c, std::span<FlexLine> lines, float inner_cross) {
+  const float free_space = inner_cross - line_cross_sum(lines, c.cross_gap);
+  const Distribution distribution =
+      c.wrap ? distribute(resolved_align_content(*c.style), free_space, lines.size(), c.wrap_reverse) : Distribution{};
+  float cursor = distribution.leading;
+  for (FlexLine& line : lines) {
+    line.offset_cross = c.wrap_reverse ? inner_cross - cursor - line.cross_size : cursor;
+    cursor += line.cross_size + c.cross_gap + distribution.between;
+  }
+}
+
+// CSS Flexbox 4.1: an absolutely positioned child sits where it would as the
+// sole flex item of a container of the same size.
+void place_absolute_child(LayoutContext& context, const FlexContainer& c, NodeIndex child, Size<float> container) {
+  const Size<float> padding_box{container.width - c.border.left - c.border.right,
+                                container.height - c.border.top - c.border.bottom};
+  const AbsoluteChildLayout placed = layout_absolute_child(context, child, padding_box);
+  if (context.style(child).display == Display::None) return;
+  const Size<float> inner{container.width - c.padding_border.width, container.height - c.padding_border.height};
+  const Edges<float>& m = placed.margin;
+  const float outer_main = main_of(placed.output.size, c.row) + (c.row ? horizontal(m) : vertical(m));
+  const float outer_cross = cross_of(placed.output.size, c.row) + (c.row ? vertical(m) : horizontal(m));
+
+  AlignContent justify = c.style->justify_content.value_or(AlignContent::FlexStart);
+  if (justify == AlignContent::SpaceBetween) justify = AlignContent::FlexStart;
+  if (justify == AlignContent::SpaceAround || justify == AlignContent::SpaceEvenly) justify = AlignContent::Center;
+  const float inner_main = main_of(inner, c.row);
+  const float leading = distribute(justify, inner_main - outer_main, 1, c.main_reversed).leading;
+  const float main_offset = c.main_reversed ? inner_main - leading - outer_main : leading;
+
+  const float cross_free = cross_of(inner, c.row) - outer_cross;
+  float cross_offset = 0;
+  AlignItems align = resolved_align_self(*c.style, context.style(child));
+  if (align == AlignItems::Baseline || align == AlignItems::Stretch) align = AlignItems::FlexStart;
+  switch (physical_item_alignment(align, c)) {
+    case AlignItems::End:
+    case AlignItems::FlexEnd:
+      cross_offset = cross_free;
+      break;
+    case AlignItems::Center:
+      cross_offset = cross_free / 2;
+      break;
+    default:
+      break;
+  }
+  const Size<float> offset = physical(main_offset, cross_offset, c.row);
+  Layout& layout = context.unrounded_layout(child);
+  layout.x = c.border.left + c.padding.left + offset.width + m.left;
+  layout.y = c.border.top + c.padding.top + offset.height + m.top;
+}
+
+// Writes every item's location and margins after its final layout (PerformLayout).
+void write_item_layout(LayoutContext& context, const FlexContainer& c, const FlexItem& item) {
+  Layout& layout = context.unrounded_layout(item.node);
+  const Size<float> offset = physical(item.offset_main, item.offset_cross, c.row);
+  layout.x = c.border.left + c.padding.left + offset.width;
+  layout.y = c.border.top + c.padding.top + offset.height;
+  if (c.row) {
+    layout.margin = {item.margin_main_before, item.margin_main_after, item.margin_cross_before,
+                     item.margin_cross_after};
+  } else {
+    layout.margin = {item.margin_cross_before, item.margin_cross_after, item.margin_main_before,
+                     item.margin_main_after};
+  }
+}
+
+// CSS Flexbox 8.5: the container's first baseline comes from the first line:
+// its first baseline-aligned item, else its first item. Returns items.size()
+// when there is no line.
+std::size_t first_baseline_item(const FlexContainer& c, std::span<const FlexItem> items,
+                                std::span<const FlexLine> lines) {
+  if (lines.empty()) return items.size();
+  const FlexLine& first = lines.front();
+  for (std::size_t i = first.begin; i < first.end; ++i) {
+    if (is_baseline_aligned(items[i], c)) return i;
+  }
+  return first.begin;
+}
+
+// An item's baseline from the container's border-box top; an item without
+// one has it synthesized from its bottom border edge.
+float item_baseline(const FlexContainer& c, const FlexItem& item, const LayoutOutput& output) {
+  const float top = c.border.top + c.padding.top + (c.row ? item.offset_cross : item.offset_main);
+  return top + output.first_baseline.value_or(output.size.height);
+}
+
+}  // namespace
 
 LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
   const Style& style = context.style(node);
+  FlexContainer c = describe_container(style, input);
+
+  // The container's own size: what the parent fixed, else the style, else
+  // fit-content for the width; an auto height comes from the lines.
   const OptionalSize styled = resolve(style.size, input.parent_size);
+  OptionalSize size{input.known_dimensions.width, input.known_dimensions.height};
+  if (!size.width && styled.width) {
+    size.width = clamp_border_box(*styled.width, c.min_size.width, c.max_size.width, c.padding_border.width);
+  }
+  if (!size.height && styled.height) {
+    size.height = clamp_border_box(*styled.height, c.min_size.height, c.max_size.height, c.padding_border.height);
+  }
+  if (!size.width) size.width = auto_width(context, node, c, input.available_space.width, size.height);
+  if (input.run_mode == RunMode::ComputeSize && size.height) {
+    LayoutOutput output;
+    output.size = {*size.width, *size.height};
+    return output;
+  }
+  set_inner_size(c, size);
+
+  ScratchLease lease(context.flex_scratch());
+  std::vector<FlexItem>& items = lease.level().items;
+  std::vector<FlexLine>& lines = lease.level().lines;
+  const bool perform = input.run_mode == RunMode::PerformLayout;
+
+  // CSS Flexbox 9.1: the in-flow children are the flex items.
+  std::uint32_t order = 0;
+  for (NodeIndex child : context.children(node)) {
+    const Style& child_style = context.style(child);
+    if (perform) context.unrounded_layout(child).order = order;
+    ++order;
+    if (child_style.display == Display::None) {
+      if (perform) layout_hidden(context, child);
+      continue;
+    }
+    if (child_style.position == Position::Absolute) continue;
+    items.push_back(describe_item(c, child, child_style));
+  }
+
+  // CSS Flexbox 9.2 step 3.
+  for (FlexItem& item : items) {
+    set_measured_cross(c, item);
+    determine_flex_base_size(context, c, item);
+  }
+
+  // CSS Flexbox 9.3 step 5. A column container of auto height breaks its
+  // lines at its maximum height, as Chromium does.
+  const float main_pb = main_of(c.padding_border, c.row);
+  std::optional<float> inner_main = main_of(c.inner, c.row);
+  std::optional<float> line_limit = inner_main;
+  if (!line_limit) line_limit = minus(main_of(c.max_size, c.row), main_pb);
+  collect_flex_lines(c, items, line_limit.value_or(std::numeric_limits<float>::infinity()), lines);
+
+  // CSS Flexbox 9.2 step 4: an auto main size is the longest line.
+  if (!inner_main) {
+    float longest = 0;
+    for (const FlexLine& line : lines) {
+      longest = std::max(longest, outer_hypothetical_main_sum(
+                                      std::span<const FlexItem>(items).subspan(line.begin, line.end - line.begin),
+                                      c.main_gap));
+    }
+    const float main_size =
+        clamp_border_box(longest + main_pb, main_of(c.min_size, c.row), main_of(c.max_size, c.row), main_pb);
+    inner_main = main_size - main_pb;
+    if (c.row) {
+      size.width = main_size;
+    } else {
+      size.height = main_size;
+    }
+  }
+
+  // CSS Flexbox 9.3 step 6.
+  for (const FlexLine& line : lines) {
+    resolve_flexible_lengths(std::span<FlexItem>(items).subspan(line.begin, line.end - line.begin), *inner_main,
+                             c.main_gap);
+  }
+
+  // CSS Flexbox 9.4 steps 7 and 8.
+  determine_hypothetical_cross_sizes(context, c, items);
+  calculate_line_cross_sizes(c, items, lines);
+
+  // CSS Flexbox 9.6 step 15: the container's cross size, before the lines
+  // stretch into it.
+  const float cross_pb = cross_of(c.padding_border, c.row);
+  std::optional<float> cross_size = cross_of(size, c.row);
+  if (!cross_size) {
+    cross_size = clamp_border_box(line_cross_sum(lines, c.cross_gap) + cross_pb, cross_of(c.min_size, c.row),
+                                  cross_of(c.max_size, c.row), cross_pb);
+  }
+  const float inner_cross = *cross_size - cross_pb;
+  const Size<float> container = physical(*inner_main + main_pb, *cross_size, c.row);
+
   LayoutOutput output;
-  output.size = {input.known_dimensions.width.value_or(styled.width.value_or(0.0f)),
-                 input.known_dimensions.height.value_or(styled.height.value_or(0.0f))};
+  output.size = container;
+  output.content_size = container;
+  if (!perform) return output;
+
+  // CSS Flexbox 9.4 steps 9 and 11.
+  stretch_lines(c, lines, inner_cross);
+  determine_used_cross_sizes(items, lines);
+
+  // CSS Flexbox 9.5 step 12 and 9.6 steps 13, 14 and 16.
+  align_lines(c, lines, inner_cross);
+  for (const FlexLine& line : lines) {
+    std::span<FlexItem> line_items = std::span<FlexItem>(items).subspan(line.begin, line.end - line.begin);
+    align_main_axis(c, line_items, *inner_main);
+    align_items_in_line(c, line_items, line);
+  }
+
+  // The final layout of every item at its used size. Percentages inside the
+  // items keep the bases they had while the items were measured.
+  const std::size_t baseline_item = first_baseline_item(c, items, lines);
+  float content_right = container.width;
+  float content_bottom = container.height;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    FlexItem& item = items[i];
+    const std::optional<float> cross = item.stretched ? std::optional<float>(item.target_cross_size) : item.measured_cross;
+    const LayoutInput item_layout_input =
+        item_input(c, item, RunMode::PerformLayout, item.target_main_size, cross, main_of(c.item_space, c.row));
+    const LayoutOutput item_output = compute_node_layout(context, item.node, item_layout_input);
+    write_item_layout(context, c, item);
+    if (i == baseline_item) output.first_baseline = item_baseline(c, item, item_output);
+    const Layout& layout = context.unrounded_layout(item.node);
+    content_right = std::max(content_right, layout.x + item_output.size.width + layout.margin.right + c.padding.right);
+    content_bottom =
+        std::max(content_bottom, layout.y + item_output.size.height + layout.margin.bottom + c.padding.bottom);
+  }
+  output.content_size = {content_right, content_bottom};
+
+  for (NodeIndex child : context.children(node)) {
+    const Style& child_style = context.style(child);
+    if (child_style.position == Position::Absolute && child_style.display != Display::None) {
+      place_absolute_child(context, c, child, container);
+    }
+  }
+
   return output;
 }
 
