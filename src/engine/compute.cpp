@@ -106,7 +106,11 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   const Style& style = data.style;
   const Edges<float> edges = padding_and_border(style, input.parent_size.width);
   const Size<float> padding_border = sum(edges);
-  const OptionalSize styled = styled_size(style, input.parent_size, padding_border);
+  OptionalSize styled = styled_size(style, input.parent_size, padding_border);
+  OptionalSize min = resolve(style.min_size, input.parent_size);
+  OptionalSize max = resolve(style.max_size, input.parent_size);
+  if (input.content_sized.width) styled.width = min.width = max.width = std::nullopt;
+  if (input.content_sized.height) styled.height = min.height = max.height = std::nullopt;
   const OptionalSize known{input.known_dimensions.width ? input.known_dimensions.width : styled.width,
                            input.known_dimensions.height ? input.known_dimensions.height : styled.height};
 
@@ -120,8 +124,6 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   };
   const Size<float> measured = context.measure(node, measure_input);
 
-  const OptionalSize min = resolve(style.min_size, input.parent_size);
-  const OptionalSize max = resolve(style.max_size, input.parent_size);
   auto axis = [](std::optional<float> known_size, float content, float pb, std::optional<float> min_size,
                  std::optional<float> max_size) {
     if (known_size) return *known_size;

@@ -22,6 +22,12 @@ struct LayoutInput {
   // off). With no known width, a box sizes itself to fit-content:
   // min(max-content, max(min-content, available)).
   Size<AvailableSpace> available_space{AvailableSpace::max_content(), AvailableSpace::max_content()};
+  // Per axis: the caller wants the size that the node's content gives it, as
+  // for a flex base size or an automatic minimum size (CSS Sizing 3: the
+  // min-/max-content size rather than the contribution). The node's own
+  // size, min and max properties do not apply in that axis; the caller
+  // applies them. Known dimensions still win.
+  Size<bool> content_sized{false, false};
 };
 
 struct LayoutOutput {

@@ -24,6 +24,7 @@ struct FlexItem {
   AlignItems align_self = AlignItems::Stretch;
 
   std::optional<float> size_main, size_cross;  // preferred sizes, when definite
+  bool cross_is_auto = true;                   // computed cross size auto (not an unresolved percentage)
   std::optional<float> min_main, min_cross;    // auto min main: the automatic minimum
   std::optional<float> max_main, max_cross;
   float margin_main_before = 0, margin_main_after = 0, margin_cross_before = 0, margin_cross_after = 0;
@@ -157,6 +158,8 @@ FlexContainer describe_container(const Style& style, const LayoutInput& input) {
                       c.padding.top + c.padding.bottom + c.border.top + c.border.bottom};
   c.min_size = resolve(style.min_size, input.parent_size);
   c.max_size = resolve(style.max_size, input.parent_size);
+  if (input.content_sized.width) c.min_size.width = c.max_size.width = std::nullopt;
+  if (input.content_sized.height) c.min_size.height = c.max_size.height = std::nullopt;
   return c;
 }
 
@@ -180,70 +183,6 @@ void set_inner_size(FlexContainer& c, OptionalSize border_box) {
   const float row_gap = resolve(c.style->gap.height, row_gap_basis);
   c.main_gap = c.row ? column_gap : row_gap;
   c.cross_gap = c.row ? row_gap : column_gap;
-}
-
-// ---------------------------------------------------------------------------
-// Intrinsic sizes of the container (CSS Flexbox 9.9), as Chromium computes
-// them: from the min-/max-content contributions of the items, ignoring their
-// flex factors and bases.
-
-struct IntrinsicWidths {
-  float min_content = 0;
-  float max_content = 0;
-};
-
-// Content-box widths; the container's height (when definite) is the basis of
-// the items' percentage heights.
-IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, const FlexContainer& c,
-                                 std::optional<float> inner_height) {
-  IntrinsicWidths widths;
-  std::size_t count = 0;
-  const float column_gap = resolve(c.style->gap.width, std::nullopt);
-  for (NodeIndex child : context.children(node)) {
-    const Style& child_style = context.style(child);
-    if (child_style.display == Display::None || child_style.position == Position::Absolute) continue;
-    const float margins = horizontal(resolve_margin(child_style.margin, std::nullopt));
-    const Size<std::optional<float>> parent_size{std::nullopt, inner_height};
-    const AvailableSpace height_space =
-        inner_height ? AvailableSpace::definite(*inner_height - vertical(resolve_margin(child_style.margin, std::nullopt)))
-                     : AvailableSpace::max_content();
-    const float min_content =
-        measure_node_size(context, child, {}, parent_size, {AvailableSpace::min_content(), height_space}).size.width +
-        margins;
-    const float max_content =
-        measure_node_size(context, child, {}, parent_size, {AvailableSpace::max_content(), height_space}).size.width +
-        margins;
-    if (c.row) {
-      widths.min_content = c.wrap ? std::max(widths.min_content, min_content) : widths.min_content + min_content;
-      widths.max_content += max_content;
-    } else {
-      widths.min_content = std::max(widths.min_content, min_content);
-      widths.max_content = std::max(widths.max_content, max_content);
-    }
-    ++count;
-  }
-  if (c.row && count > 1) {
-    const float gaps = column_gap * static_cast<float>(count - 1);
-    widths.max_content += gaps;
-    if (!c.wrap) widths.min_content += gaps;
-  }
-  return widths;
-}
-
-// The container's border-box width when neither the parent nor the style
-// fixes it: fit-content in definite space, else the intrinsic size asked for.
-float auto_width(LayoutContext& context, NodeIndex node, const FlexContainer& c, AvailableSpace space,
-                 std::optional<float> known_height) {
-  const IntrinsicWidths widths = intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height));
-  const float min_content = widths.min_content + c.padding_border.width;
-  const float max_content = widths.max_content + c.padding_border.width;
-  float width = max_content;
-  if (space.kind == AvailableSpace::Kind::MinContent) {
-    width = min_content;
-  } else if (space.is_definite()) {
-    width = std::min(max_content, std::max(min_content, space.value));
-  }
-  return clamp_border_box(width, c.min_size.width, c.max_size.width, c.padding_border.width);
 }
 
 // ---------------------------------------------------------------------------
@@ -284,7 +223,8 @@ LayoutInput item_input(const FlexContainer& c, const FlexItem& item, RunMode mod
 // The item's main size from its content: its max-content width in a row,
 // its height at its measured width in a column.
 float content_main_size(LayoutContext& context, const FlexContainer& c, const FlexItem& item, AvailableSpace space) {
-  const LayoutInput input = item_input(c, item, RunMode::ComputeSize, std::nullopt, item.measured_cross, space);
+  LayoutInput input = item_input(c, item, RunMode::ComputeSize, std::nullopt, item.measured_cross, space);
+  input.content_sized = physical(true, false, c.row);
   return main_of(compute_node_layout(context, item.node, input).size, c.row);
 }
 
@@ -298,6 +238,7 @@ FlexItem describe_item(const FlexContainer& c, NodeIndex node, const Style& styl
   const OptionalSize max = resolve(style.max_size, c.inner);
   item.size_main = main_of(size, row);
   item.size_cross = cross_of(size, row);
+  item.cross_is_auto = cross_of(style.size, row).is_auto();
   item.min_main = main_of(min, row);
   item.min_cross = cross_of(min, row);
   item.max_main = main_of(max, row);
@@ -329,7 +270,7 @@ FlexItem describe_item(const FlexContainer& c, NodeIndex node, const Style& styl
 // definite cross size has that size before its lines are known.
 void set_measured_cross(const FlexContainer& c, FlexItem& item) {
   const std::optional<float> inner_cross = cross_of(c.inner, c.row);
-  if (c.wrap || !inner_cross || item.align_self != AlignItems::Stretch || item.size_cross ||
+  if (c.wrap || !inner_cross || item.align_self != AlignItems::Stretch || !item.cross_is_auto ||
       item.has_auto_cross_margin()) {
     return;
   }
@@ -337,13 +278,22 @@ void set_measured_cross(const FlexContainer& c, FlexItem& item) {
                                          item.padding_border_cross);
 }
 
+std::optional<float> definite_flex_basis(LayoutContext& context, const FlexContainer& c, const FlexItem& item) {
+  const Style& style = context.style(item.node);
+  // A percentage of an indefinite container size acts as content.
+  if (style.flex_basis.is_auto()) return item.size_main;
+  return resolve(style.flex_basis, main_of(c.inner, c.row));
+}
+
+bool flex_base_is_definite(LayoutContext& context, const FlexContainer& c, const FlexItem& item) {
+  return definite_flex_basis(context, c, item).has_value();
+}
+
 // CSS Flexbox 9.2 step 3: flex base size and hypothetical main size, with the
 // automatic minimum size of 4.5.
 void determine_flex_base_size(LayoutContext& context, const FlexContainer& c, FlexItem& item) {
   const Style& style = context.style(item.node);
-  const std::optional<float> inner_main = main_of(c.inner, c.row);
-  std::optional<float> basis = resolve(style.flex_basis, inner_main);
-  if (style.flex_basis.is_auto()) basis = item.size_main;
+  const std::optional<float> basis = definite_flex_basis(context, c, item);
 
   std::optional<float> content_main;
   if (basis) {
@@ -372,6 +322,100 @@ void determine_flex_base_size(LayoutContext& context, const FlexContainer& c, Fl
   }
   item.hypothetical_main_size =
       clamp_border_box(item.flex_base_size, item.min_main, item.max_main, item.padding_border_main);
+}
+
+// ---------------------------------------------------------------------------
+// Intrinsic sizes of the container (CSS Flexbox 9.9).
+
+struct IntrinsicWidths {
+  float min_content = 0;
+  float max_content = 0;
+};
+
+// CSS Flexbox 9.9.3: an item's main-size min- or max-content contribution
+// (border box). Its flex base size is the one of an indefinite container,
+// with a content basis sized under the same constraint.
+float main_size_contribution(LayoutContext& context, const FlexContainer& c, const FlexItem& item,
+                             AvailableSpace constraint) {
+  const float content = content_main_size(context, c, item, constraint);
+  const float base = flex_base_is_definite(context, c, item) ? item.flex_base_size : content;
+  // DEVIATION: a definite preferred size replaces the content size rather
+  // than only raising it, as in Chromium.
+  float contribution = item.size_main.value_or(content);
+  if (item.flex_grow == 0) contribution = std::min(contribution, base);
+  if (item.flex_shrink == 0) contribution = std::max(contribution, base);
+  return clamp_border_box(contribution, item.min_main, item.max_main, item.padding_border_main);
+}
+
+// Content-box widths of the container, whose own width is indefinite here.
+// A column container takes the largest contribution of its items (9.9.2).
+IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, FlexContainer c,
+                                 std::optional<float> inner_height, std::vector<FlexItem>& items) {
+  c.inner = {std::nullopt, inner_height};
+  c.item_space = {AvailableSpace::max_content(),
+                  inner_height ? AvailableSpace::definite(*inner_height) : AvailableSpace::max_content()};
+  const float column_gap = resolve(c.style->gap.width, std::nullopt);
+  c.main_gap = c.row ? column_gap : 0.0f;
+  IntrinsicWidths widths;
+  items.clear();
+  for (NodeIndex child : context.children(node)) {
+    const Style& child_style = context.style(child);
+    if (child_style.display == Display::None || child_style.position == Position::Absolute) continue;
+    items.push_back(describe_item(c, child, child_style));
+  }
+
+  if (!c.row) {
+    for (const FlexItem& item : items) {
+      const LayoutInput min_input = item_input(c, item, RunMode::ComputeSize, std::nullopt, std::nullopt,
+                                               AvailableSpace::max_content());
+      LayoutInput query = min_input;
+      query.available_space.width = AvailableSpace::min_content();
+      const float min_content = compute_node_layout(context, item.node, query).size.width + item.margins_cross();
+      query.available_space.width = AvailableSpace::max_content();
+      const float max_content = compute_node_layout(context, item.node, query).size.width + item.margins_cross();
+      widths.min_content = std::max(widths.min_content, min_content);
+      widths.max_content = std::max(widths.max_content, max_content);
+    }
+    return widths;
+  }
+
+  // Chromium sums the items' contributions (9.9.3) along the line, without
+  // the flex fractions of 9.9.1.
+  std::size_t count = 0;
+  for (FlexItem& item : items) {
+    determine_flex_base_size(context, c, item);
+    const float max_content =
+        main_size_contribution(context, c, item, AvailableSpace::max_content()) + item.margins_main();
+    const float min_content =
+        main_size_contribution(context, c, item, AvailableSpace::min_content()) + item.margins_main();
+    widths.min_content = c.wrap ? std::max(widths.min_content, min_content) : widths.min_content + min_content;
+    widths.max_content += max_content;
+    ++count;
+  }
+  if (count > 1) {
+    const float gaps = c.main_gap * static_cast<float>(count - 1);
+    widths.max_content += gaps;
+    if (!c.wrap) widths.min_content += gaps;
+  }
+  return widths;
+}
+
+// The container's border-box width when neither the parent nor the style
+// fixes it: fit-content in definite space, else the intrinsic size asked for.
+float auto_width(LayoutContext& context, NodeIndex node, const FlexContainer& c, AvailableSpace space,
+                 std::optional<float> known_height, std::vector<FlexItem>& items) {
+  const IntrinsicWidths widths =
+      intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height), items);
+  items.clear();
+  const float min_content = widths.min_content + c.padding_border.width;
+  const float max_content = widths.max_content + c.padding_border.width;
+  float width = max_content;
+  if (space.kind == AvailableSpace::Kind::MinContent) {
+    width = min_content;
+  } else if (space.is_definite()) {
+    width = std::min(max_content, std::max(min_content, space.value));
+  }
+  return clamp_border_box(width, c.min_size.width, c.max_size.width, c.padding_border.width);
 }
 
 // ---------------------------------------------------------------------------
@@ -562,7 +606,7 @@ void determine_used_cross_sizes(std::span<FlexItem> items, std::span<const FlexL
     for (std::size_t i = line.begin; i < line.end; ++i) {
       FlexItem& item = items[i];
       item.stretched =
-          item.align_self == AlignItems::Stretch && !item.size_cross && !item.has_auto_cross_margin();
+          item.align_self == AlignItems::Stretch && item.cross_is_auto && !item.has_auto_cross_margin();
       item.target_cross_size = item.stretched
                                    ? clamp_border_box(line.cross_size - item.margins_cross(), item.min_cross,
                                                       item.max_cross, item.padding_border_cross)
@@ -778,7 +822,9 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
 
   // The container's own size: what the parent fixed, else the style, else
   // fit-content for the width; an auto height comes from the lines.
-  const OptionalSize styled = resolve(style.size, input.parent_size);
+  OptionalSize styled = resolve(style.size, input.parent_size);
+  if (input.content_sized.width) styled.width = std::nullopt;
+  if (input.content_sized.height) styled.height = std::nullopt;
   OptionalSize size{input.known_dimensions.width, input.known_dimensions.height};
   if (!size.width && styled.width) {
     size.width = clamp_border_box(*styled.width, c.min_size.width, c.max_size.width, c.padding_border.width);
@@ -786,17 +832,16 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   if (!size.height && styled.height) {
     size.height = clamp_border_box(*styled.height, c.min_size.height, c.max_size.height, c.padding_border.height);
   }
-  if (!size.width) size.width = auto_width(context, node, c, input.available_space.width, size.height);
+  ScratchLease lease(context.flex_scratch());
+  std::vector<FlexItem>& items = lease.level().items;
+  std::vector<FlexLine>& lines = lease.level().lines;
+  if (!size.width) size.width = auto_width(context, node, c, input.available_space.width, size.height, items);
   if (input.run_mode == RunMode::ComputeSize && size.height) {
     LayoutOutput output;
     output.size = {*size.width, *size.height};
     return output;
   }
   set_inner_size(c, size);
-
-  ScratchLease lease(context.flex_scratch());
-  std::vector<FlexItem>& items = lease.level().items;
-  std::vector<FlexLine>& lines = lease.level().lines;
   const bool perform = input.run_mode == RunMode::PerformLayout;
 
   // CSS Flexbox 9.1: the in-flow children are the flex items.
