@@ -3,6 +3,7 @@
 // and track alignment live beside it.
 #include <algorithm>
 
+#include "engine/absolute.h"
 #include "engine/grid/grid_internal.h"
 #include "engine/resolve.h"
 
@@ -29,6 +30,7 @@ bool is_scroll_container(const Style& style) {
 
 // The grid container's own box, from its style and what the parent fixed.
 struct ContainerBox {
+  Edges<float> border;
   Edges<float> padding_border;
   Size<float> padding_border_sum;
   OptionalSize known;  // border box
@@ -38,11 +40,16 @@ struct ContainerBox {
 
 ContainerBox resolve_container_box(const Style& style, const LayoutInput& input) {
   ContainerBox box;
+  box.border = resolve(style.border, input.parent_size.width);
   box.padding_border = padding_and_border(style, input.parent_size.width);
   box.padding_border_sum = sum(box.padding_border);
   box.min = resolve(style.min_size, input.parent_size);
   box.max = resolve(style.max_size, input.parent_size);
-  const OptionalSize styled = resolve(style.size, input.parent_size);
+  OptionalSize styled = resolve(style.size, input.parent_size);
+  // A content-sized query wants the size the grid gives the container: its
+  // own size, min and max do not apply in that axis.
+  if (input.content_sized.width) styled.width = box.min.width = box.max.width = std::nullopt;
+  if (input.content_sized.height) styled.height = box.min.height = box.max.height = std::nullopt;
   auto known = [](std::optional<float> from_parent, std::optional<float> from_style, std::optional<float> min,
                   std::optional<float> max, float padding_border) -> std::optional<float> {
     if (from_parent) return from_parent;
@@ -92,7 +99,8 @@ float stretch_fit(float area, float margins, Length min, Length max, std::option
 float minimum_contribution(Length preferred, Length min_size, bool scroll_container, std::optional<float> basis,
                            float margins, float padding_border, float min_content_contribution) {
   if (resolve(preferred, basis)) return min_content_contribution;
-  if (const std::optional<float> min = resolve(min_size, basis)) return std::max(*min, padding_border) + margins;
+  // A percentage min size of an indefinite basis counts as 0 (CSS Sizing 3 5.2.1c).
+  if (!min_size.is_auto()) return std::max(resolve(min_size, basis).value_or(0.0f), padding_border) + margins;
   // The automatic minimum size: zero for a scroll container, else the
   // content-based minimum size, whose content size suggestion (the
   // min-content size limited by the max size) is the min-content contribution.
@@ -311,6 +319,26 @@ void size_rows(const Style& style, const ContainerBox& box, std::optional<float>
       state.scratch);
 }
 
+// CSS Box Alignment 6: the offset of a box from the start of its alignment
+// container in the block axis. stretch (once the box is sized) and a baseline
+// outside any baseline-sharing group align to the start.
+float self_alignment_offset(AlignItems alignment, float free_space, float baseline_shim) {
+  switch (alignment) {
+    case AlignItems::Start:
+    case AlignItems::FlexStart:
+    case AlignItems::Stretch:
+      return 0.0f;
+    case AlignItems::End:
+    case AlignItems::FlexEnd:
+      return free_space;
+    case AlignItems::Center:
+      return free_space / 2.0f;
+    case AlignItems::Baseline:
+      return baseline_shim;
+  }
+  return 0.0f;
+}
+
 // Where an item went: its box and its margins.
 struct PlacedItem {
   LayoutOutput output;
@@ -353,22 +381,7 @@ PlacedItem place_item(LayoutContext& context, const GridState& state, const Grid
     if (style.margin.top.is_auto()) margin.top = both ? free_y / 2.0f : free_y;
     if (style.margin.bottom.is_auto()) margin.bottom = both ? free_y / 2.0f : free_y;
   } else {
-    switch (item.align_self) {
-      case AlignItems::Start:
-      case AlignItems::FlexStart:
-      case AlignItems::Stretch:
-        break;
-      case AlignItems::End:
-      case AlignItems::FlexEnd:
-        offset_y = free_y;
-        break;
-      case AlignItems::Center:
-        offset_y = free_y / 2.0f;
-        break;
-      case AlignItems::Baseline:
-        offset_y = item.in_baseline_group ? item.baseline_shim : 0.0f;  // fallback: start
-        break;
-    }
+    offset_y = self_alignment_offset(item.align_self, free_y, item.in_baseline_group ? item.baseline_shim : 0.0f);
   }
   placed.y = area_y + margin.top + offset_y;
   return placed;
@@ -382,6 +395,23 @@ const GridItem* first_in_grid_order(const GridState& state) {
     if (!first || item.placement.column < first->placement.column) first = &item;
   }
   return first;
+}
+
+// CSS Grid 9: an absolutely positioned child. The grid container generates
+// its containing block, and with every grid-placement property auto its grid
+// area is the container's padding box (9.1). It is sized there as a box with
+// auto insets and placed at its static position in that area (9.2):
+// justify-self normal aligns it to the start, align-self (stretch and
+// baseline falling back to start) in the block axis.
+void layout_absolute_child_of_grid(LayoutContext& context, NodeIndex child, const Style& container,
+                                   const ContainerBox& box, Size<float> border_box) {
+  const Size<float> padding_box{border_box.width - horizontal(box.border), border_box.height - vertical(box.border)};
+  const AbsoluteChildLayout laid_out = layout_absolute_child(context, child, padding_box);
+  const float free_y = padding_box.height - vertical(laid_out.margin) - laid_out.output.size.height;
+  Layout& layout = context.unrounded_layout(child);
+  layout.x = box.border.left + laid_out.margin.left;
+  layout.y = box.border.top + laid_out.margin.top +
+             self_alignment_offset(used_align_self(context.style(child), container), free_y, 0.0f);
 }
 
 // CSS Grid 10.6: the first baseline of the container: the shared baseline of
@@ -468,7 +498,8 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
     return output;
   }
 
-  // The items in their grid areas; hidden children are laid out hidden.
+  // The items in their grid areas, then the absolutely positioned children;
+  // hidden children are laid out hidden.
   const GridItem* first = first_in_grid_order(state);
   std::optional<PlacedItem> first_row_item;
   for (const GridItem& item : state.items) {
@@ -485,8 +516,12 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
     const Style& child = context.style(children[i]);
     if (child.display == Display::None) {
       compute_node_layout(context, children[i], LayoutInput{});
-      context.unrounded_layout(children[i]).order = i;
+    } else if (child.position == Position::Absolute) {
+      layout_absolute_child_of_grid(context, children[i], style, box, output.size);
+    } else {
+      continue;
     }
+    context.unrounded_layout(children[i]).order = i;
   }
   output.first_baseline = grid_first_baseline(context, state, first_row_item ? &*first_row_item : nullptr);
   return output;
