@@ -138,14 +138,23 @@ void build(BuiltTree& built, const JsonValue& node) {
 }
 
 void compare(const BuiltTree& built, const char* pass, std::vector<std::string>& problems) {
-  static const char* const kFields[] = {"x",           "y",           "width",       "height",
-                                        "paddingTop",  "paddingRight", "paddingBottom", "paddingLeft",
-                                        "borderTop",   "borderRight", "borderBottom", "borderLeft"};
+  static const char* const kFields[] = {
+      "x",           "y",         "width",       "height",       "paddingTop", "paddingRight", "paddingBottom",
+      "paddingLeft", "borderTop", "borderRight", "borderBottom", "borderLeft"};
   for (std::size_t i = 0; i < built.ids.size(); ++i) {
     const Layout& l = built.tree.unrounded_layout(built.ids[i]);
-    const float got[12] = {l.x,           l.y,           l.width,       l.height,      l.padding.top,
-                           l.padding.right, l.padding.bottom, l.padding.left, l.border.top, l.border.right,
-                           l.border.bottom, l.border.left};
+    const float got[12] = {l.x,
+                           l.y,
+                           l.width,
+                           l.height,
+                           l.padding.top,
+                           l.padding.right,
+                           l.padding.bottom,
+                           l.padding.left,
+                           l.border.top,
+                           l.border.right,
+                           l.border.bottom,
+                           l.border.left};
     const std::vector<JsonValue>& want = (*built.nodes[i])["browser"].array;
     for (std::size_t k = 0; k < 12; ++k) {
       const double expected = want[k].number;
@@ -162,10 +171,10 @@ std::vector<std::string> check(const JsonValue& fixture) {
   BuiltTree built;
   build(built, fixture["root"]);
   const JsonValue& available = fixture["available"];
-  const Size<AvailableSpace> space{
-      AvailableSpace::definite(static_cast<float>(available["width"].number)),
-      available["height"].is_null() ? AvailableSpace::max_content()
-                                    : AvailableSpace::definite(static_cast<float>(available["height"].number))};
+  const Size<AvailableSpace> space{AvailableSpace::definite(static_cast<float>(available["width"].number)),
+                                   available["height"].is_null()
+                                       ? AvailableSpace::max_content()
+                                       : AvailableSpace::definite(static_cast<float>(available["height"].number))};
   std::vector<std::string> problems;
   built.tree.compute_layout(built.ids[0], space, measure_text, nullptr);
   compare(built, "fresh", problems);

@@ -37,13 +37,32 @@ class Parser {
     skip_space();
     bool ok = false;
     switch (peek()) {
-      case '{': ok = object(out); break;
-      case '[': ok = array(out); break;
-      case '"': out.kind = JsonValue::Kind::String; ok = string(out.string); break;
-      case 't': out.kind = JsonValue::Kind::Bool; out.boolean = true; ok = literal("true"); break;
-      case 'f': out.kind = JsonValue::Kind::Bool; ok = literal("false"); break;
-      case 'n': out.kind = JsonValue::Kind::Null; ok = literal("null"); break;
-      default: ok = number(out); break;
+      case '{':
+        ok = object(out);
+        break;
+      case '[':
+        ok = array(out);
+        break;
+      case '"':
+        out.kind = JsonValue::Kind::String;
+        ok = string(out.string);
+        break;
+      case 't':
+        out.kind = JsonValue::Kind::Bool;
+        out.boolean = true;
+        ok = literal("true");
+        break;
+      case 'f':
+        out.kind = JsonValue::Kind::Bool;
+        ok = literal("false");
+        break;
+      case 'n':
+        out.kind = JsonValue::Kind::Null;
+        ok = literal("null");
+        break;
+      default:
+        ok = number(out);
+        break;
     }
     --depth_;
     return ok;
@@ -63,7 +82,10 @@ class Parser {
       ++pos_;
       if (!value(out.object[key])) return false;
       skip_space();
-      if (peek() == ',') { ++pos_; continue; }
+      if (peek() == ',') {
+        ++pos_;
+        continue;
+      }
       if (peek() == '}') return ++pos_, true;
       return fail("expected ',' or '}'");
     }
@@ -78,7 +100,10 @@ class Parser {
       out.array.emplace_back();
       if (!value(out.array.back())) return false;
       skip_space();
-      if (peek() == ',') { ++pos_; continue; }
+      if (peek() == ',') {
+        ++pos_;
+        continue;
+      }
       if (peek() == ']') return ++pos_, true;
       return fail("expected ',' or ']'");
     }
@@ -89,17 +114,35 @@ class Parser {
     while (!at_end()) {
       const char c = text_[pos_++];
       if (c == '"') return true;
-      if (c != '\\') { out.push_back(c); continue; }
+      if (c != '\\') {
+        out.push_back(c);
+        continue;
+      }
       if (at_end()) break;
       const char e = text_[pos_++];
       switch (e) {
-        case '"': case '\\': case '/': out.push_back(e); break;
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'r': out.push_back('\r'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        default: return fail("unsupported escape");
+        case '"':
+        case '\\':
+        case '/':
+          out.push_back(e);
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        default:
+          return fail("unsupported escape");
       }
     }
     return fail("unterminated string");
