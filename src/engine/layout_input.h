@@ -28,6 +28,10 @@ struct LayoutInput {
   // size, min and max properties do not apply in that axis; the caller
   // applies them. Known dimensions still win.
   Size<bool> content_sized{false, false};
+  // Per axis: the known dimension is the node's used size but does not count
+  // as definite for percentages inside it (CSS Flexbox 9.8: the flexed main
+  // size of an item of a container whose main size is indefinite).
+  Size<bool> indefinite_for_percentages{false, false};
 };
 
 struct LayoutOutput {

@@ -138,7 +138,8 @@ struct FlexContainer {
   Size<float> padding_border{0, 0};
   OptionalSize min_size{};  // border box
   OptionalSize max_size{};
-  OptionalSize inner{};                                   // the content box, when definite
+  OptionalSize inner{};          // the content box, when known
+  OptionalSize percent_basis{};  // the content box, when definite: what percentages inside resolve against
   Size<AvailableSpace> item_space{};                      // for the items' margin boxes
   float main_gap = 0;
   float cross_gap = 0;
@@ -171,14 +172,16 @@ float clamp_border_box(float size, std::optional<float> min, std::optional<float
 
 // The container's inner sizes and the space its items get, once its own
 // border-box width (and maybe height) is known.
-void set_inner_size(FlexContainer& c, OptionalSize border_box) {
+void set_inner_size(FlexContainer& c, OptionalSize border_box, Size<bool> indefinite) {
   c.inner = {minus(border_box.width, c.padding_border.width), minus(border_box.height, c.padding_border.height)};
+  c.percent_basis = {indefinite.width ? std::nullopt : c.inner.width,
+                     indefinite.height ? std::nullopt : c.inner.height};
   auto space = [](std::optional<float> inner) {
     return inner ? AvailableSpace::definite(*inner) : AvailableSpace::max_content();
   };
   c.item_space = {space(c.inner.width), space(c.inner.height)};
-  const std::optional<float> column_gap_basis = c.inner.width;
-  const std::optional<float> row_gap_basis = c.inner.height;
+  const std::optional<float> column_gap_basis = c.percent_basis.width;
+  const std::optional<float> row_gap_basis = c.percent_basis.height;
   const float column_gap = resolve(c.style->gap.width, column_gap_basis);
   const float row_gap = resolve(c.style->gap.height, row_gap_basis);
   c.main_gap = c.row ? column_gap : row_gap;
@@ -193,11 +196,11 @@ AlignItems resolved_align_self(const Style& container, const Style& item) {
   return container.align_items.value_or(AlignItems::Stretch);
 }
 
-// The alignment an item uses inside its line, in physical terms: baseline
-// alignment needs a horizontal main axis (it falls back to flex-start), and
+// The alignment an item uses inside its line, in physical terms:
 // wrap-reverse puts the cross-start edge at the far side of the line.
 AlignItems physical_item_alignment(AlignItems align, const FlexContainer& c) {
-  if (align == AlignItems::Baseline && !c.row) align = AlignItems::FlexStart;
+  // Chromium: baselines of a column wrap-reverse line align at its far side.
+  if (align == AlignItems::Baseline && !c.row && c.wrap_reverse) align = AlignItems::FlexStart;
   if (c.wrap_reverse) {
     if (align == AlignItems::FlexStart) return AlignItems::FlexEnd;
     if (align == AlignItems::FlexEnd) return AlignItems::FlexStart;
@@ -205,8 +208,11 @@ AlignItems physical_item_alignment(AlignItems align, const FlexContainer& c) {
   return align;
 }
 
+// In a column the items' baselines are vertical: Chromium synthesizes each
+// one from the item's left border edge, so baseline alignment lines up
+// those edges.
 bool is_baseline_aligned(const FlexItem& item, const FlexContainer& c) {
-  return c.row && item.align_self == AlignItems::Baseline && !item.has_auto_cross_margin();
+  return item.align_self == AlignItems::Baseline && !item.has_auto_cross_margin() && (c.row || !c.wrap_reverse);
 }
 
 LayoutInput item_input(const FlexContainer& c, const FlexItem& item, RunMode mode, std::optional<float> main,
@@ -214,7 +220,11 @@ LayoutInput item_input(const FlexContainer& c, const FlexItem& item, RunMode mod
   LayoutInput input;
   input.run_mode = mode;
   input.known_dimensions = physical(main, cross, c.row);
-  input.parent_size = c.inner;
+  input.parent_size = c.percent_basis;
+  // CSS Flexbox 9.8: a used main size is definite when the container's is.
+  if (main && !main_of(c.percent_basis, c.row)) {
+    (c.row ? input.indefinite_for_percentages.width : input.indefinite_for_percentages.height) = true;
+  }
   input.available_space = physical(minus(main_space, item.margins_main()),
                                    minus(cross_of(c.item_space, c.row), item.margins_cross()), c.row);
   return input;
@@ -233,9 +243,9 @@ FlexItem describe_item(const FlexContainer& c, NodeIndex node, const Style& styl
   item.node = node;
   item.align_self = resolved_align_self(*c.style, style);
   const bool row = c.row;
-  const OptionalSize size = resolve(style.size, c.inner);
-  const OptionalSize min = resolve(style.min_size, c.inner);
-  const OptionalSize max = resolve(style.max_size, c.inner);
+  const OptionalSize size = resolve(style.size, c.percent_basis);
+  const OptionalSize min = resolve(style.min_size, c.percent_basis);
+  const OptionalSize max = resolve(style.max_size, c.percent_basis);
   item.size_main = main_of(size, row);
   item.size_cross = cross_of(size, row);
   item.cross_is_auto = cross_of(style.size, row).is_auto();
@@ -282,7 +292,7 @@ std::optional<float> definite_flex_basis(LayoutContext& context, const FlexConta
   const Style& style = context.style(item.node);
   // A percentage of an indefinite container size acts as content.
   if (style.flex_basis.is_auto()) return item.size_main;
-  return resolve(style.flex_basis, main_of(c.inner, c.row));
+  return resolve(style.flex_basis, main_of(c.percent_basis, c.row));
 }
 
 bool flex_base_is_definite(LayoutContext& context, const FlexContainer& c, const FlexItem& item) {
@@ -324,6 +334,9 @@ void determine_flex_base_size(LayoutContext& context, const FlexContainer& c, Fl
       clamp_border_box(item.flex_base_size, item.min_main, item.max_main, item.padding_border_main);
 }
 
+void collect_flex_lines(const FlexContainer& c, std::span<const FlexItem> items, float line_limit,
+                        std::vector<FlexLine>& lines);
+
 // ---------------------------------------------------------------------------
 // Intrinsic sizes of the container (CSS Flexbox 9.9).
 
@@ -350,12 +363,13 @@ float main_size_contribution(LayoutContext& context, const FlexContainer& c, con
 // Content-box widths of the container, whose own width is indefinite here.
 // A column container takes the largest contribution of its items (9.9.2).
 IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, FlexContainer c,
-                                 std::optional<float> inner_height, std::vector<FlexItem>& items) {
+                                 std::optional<float> inner_height, std::vector<FlexItem>& items,
+                                 std::vector<FlexLine>& lines) {
   c.inner = {std::nullopt, inner_height};
+  c.percent_basis = c.inner;
   c.item_space = {AvailableSpace::max_content(),
                   inner_height ? AvailableSpace::definite(*inner_height) : AvailableSpace::max_content()};
-  const float column_gap = resolve(c.style->gap.width, std::nullopt);
-  c.main_gap = c.row ? column_gap : 0.0f;
+  c.main_gap = c.row ? resolve(c.style->gap.width, std::nullopt) : resolve(c.style->gap.height, inner_height);
   IntrinsicWidths widths;
   items.clear();
   for (NodeIndex child : context.children(node)) {
@@ -365,17 +379,40 @@ IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, FlexCon
   }
 
   if (!c.row) {
-    for (const FlexItem& item : items) {
-      const LayoutInput min_input = item_input(c, item, RunMode::ComputeSize, std::nullopt, std::nullopt,
-                                               AvailableSpace::max_content());
-      LayoutInput query = min_input;
+    // The contributions wait in the cross sizes: min-content in the target,
+    // max-content in the hypothetical one.
+    for (FlexItem& item : items) {
+      LayoutInput query =
+          item_input(c, item, RunMode::ComputeSize, std::nullopt, std::nullopt, AvailableSpace::max_content());
       query.available_space.width = AvailableSpace::min_content();
-      const float min_content = compute_node_layout(context, item.node, query).size.width + item.margins_cross();
+      item.target_cross_size = compute_node_layout(context, item.node, query).size.width;
       query.available_space.width = AvailableSpace::max_content();
-      const float max_content = compute_node_layout(context, item.node, query).size.width + item.margins_cross();
-      widths.min_content = std::max(widths.min_content, min_content);
-      widths.max_content = std::max(widths.max_content, max_content);
+      item.hypothetical_cross_size = compute_node_layout(context, item.node, query).size.width;
     }
+    // A column wrap container is as wide as its lines side by side, as
+    // Chromium lays them out; a single line as its widest item.
+    lines.clear();
+    if (c.wrap) {
+      for (FlexItem& item : items) determine_flex_base_size(context, c, item);
+      const std::optional<float> limit =
+          inner_height ? inner_height : minus(c.max_size.height, c.padding_border.height);
+      collect_flex_lines(c, items, limit.value_or(std::numeric_limits<float>::infinity()), lines);
+    } else if (!items.empty()) {
+      lines.push_back({0, items.size()});
+    }
+    const float column_gap = resolve(c.style->gap.width, std::nullopt);
+    for (const FlexLine& line : lines) {
+      float min_content = 0;
+      float max_content = 0;
+      for (std::size_t i = line.begin; i < line.end; ++i) {
+        min_content = std::max(min_content, items[i].target_cross_size + items[i].margins_cross());
+        max_content = std::max(max_content, items[i].hypothetical_cross_size + items[i].margins_cross());
+      }
+      const float gap = &line == &lines.front() ? 0.0f : column_gap;
+      widths.min_content += min_content + gap;
+      widths.max_content += max_content + gap;
+    }
+    lines.clear();
     return widths;
   }
 
@@ -403,9 +440,10 @@ IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, FlexCon
 // The container's border-box width when neither the parent nor the style
 // fixes it: fit-content in definite space, else the intrinsic size asked for.
 float auto_width(LayoutContext& context, NodeIndex node, const FlexContainer& c, AvailableSpace space,
-                 std::optional<float> known_height, std::vector<FlexItem>& items) {
-  const IntrinsicWidths widths =
-      intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height), items);
+                 std::optional<float> known_height, FlexLevel& scratch) {
+  const IntrinsicWidths widths = intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height),
+                                                  scratch.items, scratch.lines);
+  std::vector<FlexItem>& items = scratch.items;
   items.clear();
   const float min_content = widths.min_content + c.padding_border.width;
   const float max_content = widths.max_content + c.padding_border.width;
@@ -541,7 +579,8 @@ void resolve_flexible_lengths(std::span<FlexItem> items, float inner_main, float
 // their baselines; the final layout then hits that result.
 void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContainer& c, std::span<FlexItem> items) {
   for (FlexItem& item : items) {
-    const bool baseline = is_baseline_aligned(item, c);
+    const bool baseline = c.row && is_baseline_aligned(item, c);
+    item.baseline = 0;
     const LayoutInput input = item_input(c, item, baseline ? RunMode::PerformLayout : RunMode::ComputeSize,
                                          item.target_main_size, item.measured_cross, main_of(c.item_space, c.row));
     const LayoutOutput output = compute_node_layout(context, item.node, input);
@@ -555,14 +594,17 @@ void calculate_line_cross_sizes(const FlexContainer& c, std::span<FlexItem> item
   const std::optional<float> inner_cross = cross_of(c.inner, c.row);
   for (FlexLine& line : lines) {
     float max_outer = 0;
+    bool has_baseline_group = false;
     float max_ascent = 0;
     float max_descent = 0;
     for (std::size_t i = line.begin; i < line.end; ++i) {
       const FlexItem& item = items[i];
       if (is_baseline_aligned(item, c)) {
         const float ascent = item.margin_cross_before + item.baseline;
-        max_ascent = std::max(max_ascent, ascent);
-        max_descent = std::max(max_descent, item.outer_hypothetical_cross() - ascent);
+        const float descent = item.outer_hypothetical_cross() - ascent;
+        max_ascent = has_baseline_group ? std::max(max_ascent, ascent) : ascent;
+        max_descent = has_baseline_group ? std::max(max_descent, descent) : descent;
+        has_baseline_group = true;
       } else {
         max_outer = std::max(max_outer, item.outer_hypothetical_cross());
       }
@@ -617,9 +659,9 @@ void determine_used_cross_sizes(std::span<FlexItem> items, std::span<const FlexL
 
 // Content distribution (CSS Box Alignment 5.3) along one axis: the space
 // before the first subject and between subjects. Start and end name the
-// physical edges, so they swap when the flex axis runs backwards; Chromium
-// overflows space-around and space-evenly on both sides (unsafe center) and
-// space-between at the end.
+// physical edges, so they swap when the flex axis runs backwards. Without
+// positive free space the distributed values fall back to flex-start, as in
+// Chromium (space-around and space-evenly: safe center).
 struct Distribution {
   float leading = 0;
   float between = 0;
@@ -646,13 +688,13 @@ Distribution distribute(AlignContent mode, float free_space, std::size_t count, 
         const float share = free_space / static_cast<float>(count);
         return {share / 2, share};
       }
-      return {free_space / 2, 0.0f};
+      return {};
     case AlignContent::SpaceEvenly:
       if (free_space > 0) {
         const float share = free_space / static_cast<float>(count + 1);
         return {share, share};
       }
-      return {free_space / 2, 0.0f};
+      return {};
   }
   return {};
 }
@@ -739,44 +781,85 @@ void align_lines(const FlexContainer& c, std::span<FlexLine> lines, float inner_
   }
 }
 
+// The physical edge that a content distribution aligns a sole subject to.
+StaticEdge static_edge(AlignContent mode, bool reversed) {
+  switch (mode) {
+    case AlignContent::Start:
+      return StaticEdge::Start;
+    case AlignContent::End:
+      return StaticEdge::End;
+    case AlignContent::FlexEnd:
+      return reversed ? StaticEdge::Start : StaticEdge::End;
+    case AlignContent::Center:
+    case AlignContent::SpaceAround:
+    case AlignContent::SpaceEvenly:
+      return StaticEdge::Center;
+    default:
+      return reversed ? StaticEdge::End : StaticEdge::Start;
+  }
+}
+
+StaticEdge static_edge(AlignItems align) {
+  switch (align) {
+    case AlignItems::End:
+    case AlignItems::FlexEnd:
+      return StaticEdge::End;
+    case AlignItems::Center:
+      return StaticEdge::Center;
+    default:
+      return StaticEdge::Start;
+  }
+}
+
+// The static position in one axis: the offset of the margin box inside the
+// content box, and the space the box may shrink into.
+float static_offset(StaticEdge edge, float inner, float outer) {
+  switch (edge) {
+    case StaticEdge::Start:
+      return 0;
+    case StaticEdge::End:
+      return inner - outer;
+    case StaticEdge::Center:
+      return (inner - outer) / 2;
+  }
+  return 0;
+}
+
+float static_space(StaticEdge edge, float padding_box, float padding_start, float inner) {
+  const float offset = edge == StaticEdge::Start ? padding_start
+                       : edge == StaticEdge::End ? padding_start + inner
+                                                 : padding_start + inner / 2;
+  return static_position_space(edge, padding_box, offset);
+}
+
 // CSS Flexbox 4.1: an absolutely positioned child sits where it would as the
-// sole flex item of a container of the same size.
+// sole flex item of a container of the same size (justify-content and
+// align-self apply; the distributed values act as their fallbacks).
 void place_absolute_child(LayoutContext& context, const FlexContainer& c, NodeIndex child, Size<float> container) {
   const Size<float> padding_box{container.width - c.border.left - c.border.right,
                                 container.height - c.border.top - c.border.bottom};
-  const AbsoluteChildLayout placed = layout_absolute_child(context, child, padding_box);
-  if (context.style(child).display == Display::None) return;
   const Size<float> inner{container.width - c.padding_border.width, container.height - c.padding_border.height};
-  const Edges<float>& m = placed.margin;
-  const float outer_main = main_of(placed.output.size, c.row) + (c.row ? horizontal(m) : vertical(m));
-  const float outer_cross = cross_of(placed.output.size, c.row) + (c.row ? vertical(m) : horizontal(m));
 
-  AlignContent justify = c.style->justify_content.value_or(AlignContent::FlexStart);
-  if (justify == AlignContent::SpaceBetween) justify = AlignContent::FlexStart;
-  if (justify == AlignContent::SpaceAround || justify == AlignContent::SpaceEvenly) justify = AlignContent::Center;
-  const float inner_main = main_of(inner, c.row);
-  const float leading = distribute(justify, inner_main - outer_main, 1, c.main_reversed).leading;
-  const float main_offset = c.main_reversed ? inner_main - leading - outer_main : leading;
-
-  const float cross_free = cross_of(inner, c.row) - outer_cross;
-  float cross_offset = 0;
   AlignItems align = resolved_align_self(*c.style, context.style(child));
-  if (align == AlignItems::Baseline || align == AlignItems::Stretch) align = AlignItems::FlexStart;
-  switch (physical_item_alignment(align, c)) {
-    case AlignItems::End:
-    case AlignItems::FlexEnd:
-      cross_offset = cross_free;
-      break;
-    case AlignItems::Center:
-      cross_offset = cross_free / 2;
-      break;
-    default:
-      break;
-  }
-  const Size<float> offset = physical(main_offset, cross_offset, c.row);
+  if (align == AlignItems::Stretch) align = AlignItems::FlexStart;
+  const StaticEdge main_edge =
+      static_edge(c.style->justify_content.value_or(AlignContent::FlexStart), c.main_reversed);
+  // Chromium places a baseline-aligned static position at the physical start.
+  const StaticEdge cross_edge =
+      align == AlignItems::Baseline ? StaticEdge::Start : static_edge(physical_item_alignment(align, c));
+  const StaticEdge edge_x = c.row ? main_edge : cross_edge;
+  const StaticEdge edge_y = c.row ? cross_edge : main_edge;
+  const Size<float> space{static_space(edge_x, padding_box.width, c.padding.left, inner.width),
+                          static_space(edge_y, padding_box.height, c.padding.top, inner.height)};
+
+  const AbsoluteChildLayout placed = layout_absolute_child(context, child, padding_box, space);
+  if (context.style(child).display == Display::None) return;
+  const Edges<float>& m = placed.margin;
   Layout& layout = context.unrounded_layout(child);
-  layout.x = c.border.left + c.padding.left + offset.width + m.left;
-  layout.y = c.border.top + c.padding.top + offset.height + m.top;
+  layout.x = c.border.left + c.padding.left +
+             static_offset(edge_x, inner.width, placed.output.size.width + horizontal(m)) + m.left;
+  layout.y = c.border.top + c.padding.top +
+             static_offset(edge_y, inner.height, placed.output.size.height + vertical(m)) + m.top;
 }
 
 // Writes every item's location and margins after its final layout (PerformLayout).
@@ -802,7 +885,7 @@ std::size_t first_baseline_item(const FlexContainer& c, std::span<const FlexItem
   if (lines.empty()) return items.size();
   const FlexLine& first = lines.front();
   for (std::size_t i = first.begin; i < first.end; ++i) {
-    if (is_baseline_aligned(items[i], c)) return i;
+    if (c.row && is_baseline_aligned(items[i], c)) return i;
   }
   return first.begin;
 }
@@ -835,13 +918,15 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   ScratchLease lease(context.flex_scratch());
   std::vector<FlexItem>& items = lease.level().items;
   std::vector<FlexLine>& lines = lease.level().lines;
-  if (!size.width) size.width = auto_width(context, node, c, input.available_space.width, size.height, items);
+  if (!size.width) size.width = auto_width(context, node, c, input.available_space.width, size.height, lease.level());
   if (input.run_mode == RunMode::ComputeSize && size.height) {
     LayoutOutput output;
     output.size = {*size.width, *size.height};
     return output;
   }
-  set_inner_size(c, size);
+  set_inner_size(c, size,
+                 {input.known_dimensions.width && input.indefinite_for_percentages.width,
+                  input.known_dimensions.height && input.indefinite_for_percentages.height});
   const bool perform = input.run_mode == RunMode::PerformLayout;
 
   // CSS Flexbox 9.1: the in-flow children are the flex items.
