@@ -387,16 +387,6 @@ PlacedItem place_item(LayoutContext& context, const GridState& state, const Grid
   return placed;
 }
 
-// The first item of the first row in grid order (CSS Grid 10.6).
-const GridItem* first_in_grid_order(const GridState& state) {
-  const GridItem* first = nullptr;
-  for (const GridItem& item : state.items) {
-    if (item.placement.row != 0) continue;
-    if (!first || item.placement.column < first->placement.column) first = &item;
-  }
-  return first;
-}
-
 // CSS Grid 9: an absolutely positioned child. The grid container generates
 // its containing block, and with every grid-placement property auto its grid
 // area is the container's padding box (9.1). It is sized there as a box with
@@ -414,23 +404,26 @@ void layout_absolute_child_of_grid(LayoutContext& context, NodeIndex child, cons
              self_alignment_offset(used_align_self(context.style(child), container), free_y, 0.0f);
 }
 
-// CSS Grid 10.6: the first baseline of the container: the shared baseline of
-// the first row's baseline-aligned items, else the baseline of the first item
-// of the first row in grid order (synthesized from its border-box bottom edge
-// when it has none).
-std::optional<float> grid_first_baseline(LayoutContext& context, const GridState& state,
-                                         const PlacedItem* first_item_placed) {
-  if (state.items.empty()) return std::nullopt;
+// CSS Grid 10.6: the item whose baseline is the container's first baseline:
+// among the items of the first row, the first baseline-aligned one in grid
+// order, else the first one in grid order.
+const GridItem* first_baseline_item(const GridState& state) {
+  const GridItem* first = nullptr;
   for (const GridItem& item : state.items) {
-    if (item.placement.row == 0 && item.in_baseline_group) {
-      return state.row_positions[0] + state.rows.track(0).shared_baseline;
+    if (item.placement.row != 0) continue;
+    if (!first || (item.in_baseline_group && !first->in_baseline_group) ||
+        (item.in_baseline_group == first->in_baseline_group && item.placement.column < first->placement.column)) {
+      first = &item;
     }
   }
-  const GridItem* first = first_in_grid_order(state);
-  if (!first) return std::nullopt;
-  const PlacedItem placed =
-      first_item_placed ? *first_item_placed : place_item(context, state, *first, RunMode::ComputeSize);
-  return placed.y + placed.output.first_baseline.value_or(placed.output.size.height);
+  return first;
+}
+
+// The baseline of that item where it was placed, synthesized from its
+// border-box bottom edge when it has none.
+std::optional<float> grid_first_baseline(const std::optional<PlacedItem>& baseline_item) {
+  if (!baseline_item) return std::nullopt;
+  return baseline_item->y + baseline_item->output.first_baseline.value_or(baseline_item->output.size.height);
 }
 
 }  // namespace
@@ -493,15 +486,14 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
   output.content_size = {std::max(state.column_positions.back() + padding.right, 0.0f),
                          std::max(state.row_positions.back() + padding.bottom, 0.0f)};
 
-  if (input.run_mode == RunMode::ComputeSize) {
-    output.first_baseline = grid_first_baseline(context, state, nullptr);
-    return output;
-  }
+  // Baselines come with a full layout, as for flex containers: a parent
+  // that aligns by baseline lays its items out to learn them.
+  if (input.run_mode == RunMode::ComputeSize) return output;
 
   // The items in their grid areas, then the absolutely positioned children;
   // hidden children are laid out hidden.
-  const GridItem* first = first_in_grid_order(state);
-  std::optional<PlacedItem> first_row_item;
+  const GridItem* baseline_item = first_baseline_item(state);
+  std::optional<PlacedItem> baseline_item_placed;
   for (const GridItem& item : state.items) {
     const PlacedItem placed = place_item(context, state, item, RunMode::PerformLayout);
     Layout& layout = context.unrounded_layout(item.node);
@@ -509,7 +501,7 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
     layout.y = placed.y;
     layout.margin = placed.margin;
     layout.order = item.child_index;
-    if (&item == first) first_row_item = placed;
+    if (&item == baseline_item) baseline_item_placed = placed;
   }
   const std::span<const NodeIndex> children = context.children(node);
   for (std::uint32_t i = 0; i < children.size(); ++i) {
@@ -523,7 +515,7 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
     }
     context.unrounded_layout(children[i]).order = i;
   }
-  output.first_baseline = grid_first_baseline(context, state, first_row_item ? &*first_row_item : nullptr);
+  output.first_baseline = grid_first_baseline(baseline_item_placed);
   return output;
 }
 

@@ -30,7 +30,9 @@ void initialize_track_sizes(GridAxis& axis) {
 void shim_baseline_aligned_items(GridAxis& axis, Axis which, std::vector<GridItem>& items) {
   for (GridItem& item : items) item.baseline_shim = 0.0f;
   if (which != Axis::Row) return;  // no justify-self: baseline alignment is in the row axis only
-  for (GridTrack& track : axis.tracks) track.shared_baseline = 0.0f;
+  // A baseline may lie above the row's start (a negative ascent), so the
+  // shared baseline starts below every ascent.
+  for (GridTrack& track : axis.tracks) track.shared_baseline = -kInfinity;
   for (const GridItem& item : items) {
     if (!item.in_baseline_group) continue;
     GridTrack& row = axis.track(item.placement.row);
