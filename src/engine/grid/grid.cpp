@@ -154,50 +154,27 @@ void set_gutters(GridAxis& axis, float gap) {
 }
 
 // CSS Sizing 3 5.2: the item's outer min-content or max-content width. While
-// the columns are sized the item's area is indefinite in both axes (its rows
-// count as infinite, CSS Grid 11.1 step 1) unless the rows are already known.
-float outer_width(LayoutContext& context, const GridItem& item, AvailableSpace constraint,
-                  std::optional<float> area_height) {
-  const Style& style = context.style(item.node);
-  const Edges<float> margin = resolve_margin(style.margin, std::nullopt);
-  std::optional<float> known_height;
-  if (area_height && stretches_block(style, item, area_height)) {
-    known_height = stretch_fit(*area_height, vertical(margin), style.min_size.height, style.max_size.height,
-                               area_height, vertical(padding_and_border(style, std::nullopt)));
-  }
-  const AvailableSpace height_space =
-      area_height ? AvailableSpace::definite(*area_height - vertical(margin)) : AvailableSpace::max_content();
-  const LayoutOutput output = measure_node_size(context, item.node, {std::nullopt, known_height},
-                                                {std::nullopt, area_height}, {constraint, height_space});
+// the columns are sized the item's area is indefinite in both axes: its rows
+// count as infinite (CSS Grid 11.1 step 1).
+float outer_width(LayoutContext& context, NodeIndex node, AvailableSpace constraint) {
+  const Edges<float> margin = resolve_margin(context.style(node).margin, std::nullopt);
+  const LayoutOutput output =
+      measure_node_size(context, node, {std::nullopt, std::nullopt}, {std::nullopt, std::nullopt},
+                        {constraint, AvailableSpace::max_content()});
   return output.size.width + horizontal(margin);
 }
 
-// The column-axis contributions of every item; with row sizes given, those
-// an item has once its rows are known (CSS Grid 11.1 step 3).
-void compute_column_contributions(LayoutContext& context, GridState& state, const GridAxis* rows) {
+// The column-axis contributions of every item.
+void compute_column_contributions(LayoutContext& context, GridState& state) {
   for (GridItem& item : state.items) {
     const Style& style = context.style(item.node);
-    const std::optional<float> area_height =
-        rows ? std::optional<float>(rows->spanned_size(item.placement.row, item.placement.row_span)) : std::nullopt;
     Contributions& c = item.contributions;
-    c.min_content = outer_width(context, item, AvailableSpace::min_content(), area_height);
-    c.max_content = outer_width(context, item, AvailableSpace::max_content(), area_height);
+    c.min_content = outer_width(context, item.node, AvailableSpace::min_content());
+    c.max_content = outer_width(context, item.node, AvailableSpace::max_content());
     c.minimum = minimum_contribution(style.size.width, style.min_size.width, is_scroll_container(style), std::nullopt,
                                      horizontal(resolve_margin(style.margin, std::nullopt)),
                                      horizontal(padding_and_border(style, std::nullopt)), c.min_content);
   }
-}
-
-// Whether some item's min-content contribution in the column axis changes
-// once its row is known (CSS Grid 11.1 step 3).
-bool column_contributions_depend_on_rows(LayoutContext& context, const GridState& state) {
-  for (const GridItem& item : state.items) {
-    const float area_height = state.rows.spanned_size(item.placement.row, item.placement.row_span);
-    if (outer_width(context, item, AvailableSpace::min_content(), area_height) != item.contributions.min_content) {
-      return true;
-    }
-  }
-  return false;
 }
 
 // The inputs an item is sized or laid out with inside its grid area (CSS Grid
@@ -445,7 +422,7 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
 
   // Step 1: the columns, from the items' min-content and max-content widths,
   // within the container's width (found first when it is not fixed).
-  compute_column_contributions(context, state, nullptr);
+  compute_column_contributions(context, state);
   const float inner_width = determine_inner_width(context, node, input, box, state);
   size_columns(style, box, inner_width, state);
 
@@ -454,14 +431,11 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
   compute_row_contributions(context, state);
   size_rows(style, box, known_inner_height, state);
 
-  // Steps 3 and 4: once, when an item's min-content width depends on the
-  // height of its row, the columns and then the rows again.
-  if (column_contributions_depend_on_rows(context, state)) {
-    compute_column_contributions(context, state, &state.rows);
-    size_columns(style, box, inner_width, state);
-    compute_row_contributions(context, state);
-    size_rows(style, box, known_inner_height, state);
-  }
+  // DEVIATION: steps 3 and 4 (sizing the columns and then the rows once more
+  // when an item's min-content width changed once its row was known, as for
+  // a column-wrap flex container) are left out, as Chromium leaves them out
+  // for every item this engine can hold: such an item keeps the width its
+  // column got in step 1 and its content overflows.
 
   // Step 5: the container takes the grid's size as its content size, and the
   // tracks are aligned inside it (CSS Grid 10.5).
