@@ -1,9 +1,232 @@
-// Module entry (placeholder until the binding lands).
-#include <node_api.h>
+// The module entry and the LayoutTree class: its property table, constructor,
+// finalizer and twelve methods. Each method reads like one row of the method
+// table: how many arguments, their conversions left to right, one operation,
+// the result conversion.
+#include <array>
+#include <string>
 
 #include "napi_host.h"
+#include "pavona_layout/addon.h"
 
-extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env, napi_value exports) {
+namespace pavona::addon {
+namespace {
+
+// The shape every method shares: read the call, find the native tree, run the
+// body (conversions, operation, result), throw the record of a failure.
+template <std::size_t N, typename Body>
+napi_value run_method(napi_env env, napi_callback_info info, Body body) {
+  auto call = [&]() -> CallResult<napi_value> {
+    PAVONA_TRY(const CallFrame<N> frame, read_call<N>(env, info));
+    PAVONA_TRY(tree::LayoutTree* const tree, find_tree(env, frame.receiver));
+    return body(*tree, frame.arguments);
+  };
+  auto result = call();
+  if (!result) {
+    throw_record(env, result.take_error());
+    return nullptr;
+  }
+  return result.value();
+}
+
+napi_value compute_layout(napi_env env, napi_callback_info info) {
+  return run_method<3>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
+    PAVONA_TRY(const std::uint32_t root, to_uint32(env, args[0]));
+    PAVONA_TRY(const double width, to_double(env, args[1]));
+    PAVONA_TRY(const std::optional<double> height, to_optional_double(env, args[2]));
+    PAVONA_CHECK(layout::compute_layout(tree, root, width, height));
+    return undefined_result(env);
+  });
+}
+
+napi_value create_node(napi_env env, napi_callback_info info) {
+  return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
+    PAVONA_TRY(const style::LayoutStyle style, read_layout_style(env, args[0]));
+    PAVONA_TRY(const std::uint32_t id, tree.create_node(style));
+    return uint32_result(env, id);
+  });
+}
+
+napi_value get_child_count(napi_env env, napi_callback_info info) {
+  return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
+    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_TRY(const std::uint32_t count, layout::get_child_count(tree, id));
+    return uint32_result(env, count);
+  });
+}
+
+napi_value get_layout(napi_env env, napi_callback_info info) {
+  return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
+    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_TRY(const layout::LayoutResult result, layout::get_layout(tree, id));
+    return write_layout_result(env, result);
+  });
+}
+
+napi_value insert_child(napi_env env, napi_callback_info info) {
+  return run_method<3>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
+    PAVONA_TRY(const std::uint32_t parent, to_uint32(env, args[0]));
+    PAVONA_TRY(const std::uint32_t child, to_uint32(env, args[1]));
+    PAVONA_TRY(const std::uint32_t index, to_uint32(env, args[2]));
+    PAVONA_CHECK(tree.insert_child(parent, child, index));
+    return undefined_result(env);
+  });
+}
+
+// The methods that take one node id and return undefined.
+template <CallResult<void> (tree::LayoutTree::*operation)(tree::NodeNumber)>
+napi_value node_method(napi_env env, napi_callback_info info) {
+  return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
+    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_CHECK((tree.*operation)(id));
+    return undefined_result(env);
+  });
+}
+
+napi_value remove_child(napi_env env, napi_callback_info info) {
+  return run_method<2>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
+    PAVONA_TRY(const std::uint32_t parent, to_uint32(env, args[0]));
+    PAVONA_TRY(const std::uint32_t child, to_uint32(env, args[1]));
+    PAVONA_CHECK(tree.remove_child(parent, child));
+    return undefined_result(env);
+  });
+}
+
+template <engine::Display display>
+napi_value set_display(napi_env env, napi_callback_info info) {
+  return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
+    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_CHECK(tree.set_display(id, display));
+    return undefined_result(env);
+  });
+}
+
+napi_value set_style(napi_env env, napi_callback_info info) {
+  return run_method<2>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
+    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_TRY(const style::LayoutStyle style, read_layout_style(env, args[1]));
+    PAVONA_CHECK(tree.set_style(id, style));
+    return undefined_result(env);
+  });
+}
+
+napi_value set_text_dimensions(napi_env env, napi_callback_info info) {
+  return run_method<3>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
+    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_TRY(const double width, to_double(env, args[1]));
+    PAVONA_TRY(const double height, to_double(env, args[2]));
+    PAVONA_CHECK(tree.set_text_dimensions(id, width, height));
+    return undefined_result(env);
+  });
+}
+
+void finalize_tree(napi_env, void* native, void*) { delete static_cast<tree::LayoutTree*>(native); }
+
+CallResult<void> attach_tree(napi_env env, napi_value receiver) {
+  // The tag comes first: a receiver that is tagged but not wrapped is still
+  // refused by find_tree, so a failed wrap leaves nothing usable behind.
+  napi_status status = napi_type_tag_object(env, receiver, &kLayoutTreeTag);
+  if (status != napi_ok) return fail(host_failure(status, "Failed to initialize class `constructor`"));
+  auto* native = new tree::LayoutTree();
+  status = napi_wrap(env, receiver, native, finalize_tree, nullptr, nullptr);
+  if (status != napi_ok) {
+    delete native;
+    return fail(host_failure(status, "Failed to initialize class `constructor`"));
+  }
+  return {};
+}
+
+napi_value construct(napi_env env, napi_callback_info info) {
+  auto result = [&]() -> CallResult<void> {
+    PAVONA_TRY(const CallFrame<0> frame, read_call<0>(env, info));
+    return attach_tree(env, frame.receiver);
+  }();
+  if (!result) throw_record(env, result.take_error());
+  return nullptr;
+}
+
+struct ClassEntry {
+  const char* name;
+  napi_callback method;
+};
+
+// The class table, in its fixed order (the constructor is entry 2).
+constexpr std::array<ClassEntry, 12> kMethods{{
+    {"computeLayout", compute_layout},
+    {"createNode", create_node},
+    {"getChildCount", get_child_count},
+    {"getLayout", get_layout},
+    {"insertChild", insert_child},
+    {"markDirty", node_method<&tree::LayoutTree::mark_dirty>},
+    {"removeChild", remove_child},
+    {"removeNode", node_method<&tree::LayoutTree::remove_node>},
+    {"setDisplayFlex", set_display<engine::Display::Flex>},
+    {"setDisplayNone", set_display<engine::Display::None>},
+    {"setStyle", set_style},
+    {"setTextDimensions", set_text_dimensions},
+}};
+
+void finalize_environment(napi_env env, void* data, void*) {
+  auto* environment = static_cast<EnvironmentData*>(data);
+  if (environment->layout_tree_class != nullptr) napi_delete_reference(env, environment->layout_tree_class);
+  if (environment->style_keys != nullptr) napi_delete_reference(env, environment->style_keys);
+  delete environment;
+}
+
+CallResult<void> register_class(napi_env env, napi_value exports) {
+  const auto failure = [](napi_status status) {
+    return fail(host_failure(status, "Failed to register class `LayoutTree`"));
+  };
+  // The methods go onto the prototype with napi_define_properties rather than
+  // through napi_define_class: a class template's methods carry a receiver
+  // signature, and V8 would refuse a foreign `this` with its own TypeError
+  // before the call frame could report the unwrap failure.
+  napi_value constructor = nullptr;
+  napi_status status = napi_define_class(env, "LayoutTree", 10, construct, nullptr, 0, nullptr, &constructor);
+  if (status != napi_ok) return failure(status);
+  std::array<napi_property_descriptor, kMethods.size()> properties{};
+  for (std::size_t i = 0; i < kMethods.size(); ++i) {
+    napi_value method = nullptr;
+    status = napi_create_function(env, kMethods[i].name, NAPI_AUTO_LENGTH, kMethods[i].method, nullptr, &method);
+    if (status != napi_ok) return failure(status);
+    // Attributes 7 (writable, enumerable, configurable), never static: prototype methods.
+    properties[i] = {kMethods[i].name, nullptr, nullptr, nullptr, nullptr, method, napi_default_jsproperty, nullptr};
+  }
+  napi_value prototype = nullptr;
+  status = napi_get_named_property(env, constructor, "prototype", &prototype);
+  if (status != napi_ok) return failure(status);
+  status = napi_define_properties(env, prototype, properties.size(), properties.data());
+  if (status != napi_ok) return failure(status);
+
+  auto* environment = new EnvironmentData();
+  status = napi_set_instance_data(env, environment, finalize_environment, nullptr);
+  if (status != napi_ok) {
+    delete environment;
+    return failure(status);
+  }
+  status = napi_create_reference(env, constructor, 1, &environment->layout_tree_class);
+  if (status != napi_ok) return failure(status);
+  auto keys = create_style_keys(env);
+  if (!keys) return fail(ErrorRecord(keys.error().status(), "Failed to register class `LayoutTree`"));
+  environment->style_keys = keys.value();
+  status = napi_set_named_property(env, exports, "LayoutTree", constructor);
+  if (status != napi_ok) return failure(status);
+  return {};
+}
+
+}  // namespace
+
+EnvironmentData* environment_data(napi_env env) {
+  void* data = nullptr;
+  if (napi_get_instance_data(env, &data) != napi_ok) return nullptr;
+  return static_cast<EnvironmentData*>(data);
+}
+
+}  // namespace pavona::addon
+
+extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env, napi_value exports) {
   pavona::addon::bind_node_api_to_host();
+  if (auto registered = pavona::addon::register_class(env, exports); !registered) {
+    pavona::addon::throw_record(env, registered.take_error());
+  }
   return exports;
 }

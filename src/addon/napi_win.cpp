@@ -19,8 +19,10 @@
   X(napi_call_function, 6)                \
   X(napi_check_object_type_tag, 4)        \
   X(napi_coerce_to_string, 3)             \
+  X(napi_create_array_with_length, 3)     \
   X(napi_create_double, 3)                \
   X(napi_create_error, 4)                 \
+  X(napi_create_function, 6)              \
   X(napi_create_object, 2)                \
   X(napi_create_reference, 4)             \
   X(napi_create_string_utf8, 4)           \
@@ -30,6 +32,7 @@
   X(napi_delete_reference, 2)             \
   X(napi_get_and_clear_last_exception, 2) \
   X(napi_get_cb_info, 6)                  \
+  X(napi_get_element, 4)                  \
   X(napi_get_global, 2)                   \
   X(napi_get_instance_data, 2)            \
   X(napi_get_named_property, 4)           \
@@ -42,6 +45,7 @@
   X(napi_is_error, 3)                     \
   X(napi_is_exception_pending, 2)         \
   X(napi_reference_unref, 3)              \
+  X(napi_set_element, 4)                  \
   X(napi_set_instance_data, 4)            \
   X(napi_set_named_property, 4)           \
   X(napi_throw, 2)                        \

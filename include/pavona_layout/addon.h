@@ -1,0 +1,120 @@
+// The binding: everything that talks to Node-API. The module entry and the
+// LayoutTree class (src/addon/module.cpp), the call frame with its argument
+// and result conversions and the throwing of records (src/addon/call.cpp),
+// the reading of style objects (src/style/style_reader_js.cpp) and the
+// writing of layout results (src/layout/layout_result_js.cpp).
+#pragma once
+
+#include <node_api.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pavona_layout/error.h"
+#include "pavona_layout/layout.h"
+#include "pavona_layout/style.h"
+#include "pavona_layout/tree.h"
+
+namespace pavona::addon {
+
+// A record of a failed Node-API call: its status and the failing step's text.
+inline ErrorRecord host_failure(napi_status status, std::string reason) {
+  return ErrorRecord(call_status_from_host(status), std::move(reason));
+}
+
+// "Undefined", "Null", "Boolean", "Number", "String", "Symbol", "Object",
+// "Function", "External"; "Unknown" for anything else (BigInt included).
+std::string_view value_type_name(napi_valuetype type);
+
+// The fixed phrases that name native types in conversion messages.
+inline constexpr std::string_view kUint32Phrase = "native type `uint32_t`";
+inline constexpr std::string_view kDoublePhrase = "native type `double`";
+inline constexpr std::string_view kOptionalPhrase = "native type `std::optional<double>`";
+inline constexpr std::string_view kStringPhrase = "native type `std::string`";
+
+// ---------------------------------------------------------------------------
+// Per-environment data, kept as the module's instance data.
+
+struct EnvironmentData {
+  napi_ref layout_tree_class = nullptr;  // strong: count 1 for the environment's life
+  napi_ref style_keys = nullptr;         // an array of the style readers' property keys
+};
+
+EnvironmentData* environment_data(napi_env env);
+
+// ---------------------------------------------------------------------------
+// The call frame.
+
+// One call: the receiver and N argument slots (missing arguments read as undefined).
+template <std::size_t N>
+struct CallFrame {
+  napi_env env;
+  napi_value receiver;
+  std::array<napi_value, N> arguments;
+};
+
+template <std::size_t N>
+CallResult<CallFrame<N>> read_call(napi_env env, napi_callback_info info) {
+  CallFrame<N> frame{env, nullptr, {}};
+  std::size_t count = N;
+  const napi_status status =
+      napi_get_cb_info(env, info, &count, N == 0 ? nullptr : frame.arguments.data(), &frame.receiver, nullptr);
+  if (status != napi_ok) return fail(host_failure(status, "Failed to initialize napi function call."));
+  return frame;
+}
+
+// The native tree of a receiver made by this module's LayoutTree constructor.
+CallResult<tree::LayoutTree*> find_tree(napi_env env, napi_value receiver);
+
+// The tag that marks objects made by this module's LayoutTree constructor.
+extern const napi_type_tag kLayoutTreeTag;
+
+// ---------------------------------------------------------------------------
+// Argument conversions.
+
+CallResult<std::uint32_t> to_uint32(napi_env env, napi_value value);  // ECMAScript ToUint32
+CallResult<double> to_double(napi_env env, napi_value value);
+CallResult<std::optional<double>> to_optional_double(napi_env env, napi_value value);  // undefined, null: none
+
+// Result conversions.
+CallResult<napi_value> undefined_result(napi_env env);
+CallResult<napi_value> uint32_result(napi_env env, std::uint32_t value);
+
+// ---------------------------------------------------------------------------
+// Records and JavaScript exceptions.
+
+// Throws one JavaScript exception for the record: nothing when its status says
+// an exception is pending, a pending exception in preference to the record,
+// otherwise the record's value (a captured error, or a new Error with `code`).
+void throw_record(napi_env env, ErrorRecord record);
+
+// Captures a JavaScript exception value into a record (reference, reason, cause).
+ErrorRecord capture_exception(napi_env env, napi_value exception);
+
+// Calls a JavaScript function; a thrown exception comes back captured.
+CallResult<napi_value> call_function(napi_env env, napi_value receiver, napi_value function, std::size_t argc,
+                                     const napi_value* argv);
+
+// Ends the process with a diagnostic: for faults that no input can reach.
+[[noreturn]] void fatal(std::string_view location, std::string_view message);
+
+// ---------------------------------------------------------------------------
+// Style objects (src/style/style_reader_js.cpp).
+
+// Creates the property keys of LayoutStyle, Edges and Dimension once per environment.
+CallResult<napi_ref> create_style_keys(napi_env env);
+
+// Reads a LayoutStyle object field by field, in the fixed order; the first
+// failure ends the read with " on LayoutStyle.{field}" added to its reason.
+CallResult<style::LayoutStyle> read_layout_style(napi_env env, napi_value value);
+
+// ---------------------------------------------------------------------------
+// Layout results (src/layout/layout_result_js.cpp).
+
+// A fresh object with the twelve numbers of getLayout, attributes 7, in order.
+CallResult<napi_value> write_layout_result(napi_env env, const layout::LayoutResult& result);
+
+}  // namespace pavona::addon

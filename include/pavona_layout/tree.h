@@ -1,0 +1,74 @@
+// The native side of one JavaScript LayoutTree: the engine tree, the registry
+// that maps the node ids JavaScript sees to engine nodes, and every edit of
+// the tree. Every operation checks everything before its first change, so a
+// failed call leaves the tree as it was.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
+#include "pavona_layout/engine.h"
+#include "pavona_layout/error.h"
+#include "pavona_layout/style.h"
+
+namespace pavona::tree {
+
+// A node id: an unsigned 32-bit number naming one node of one LayoutTree.
+using NodeNumber = std::uint32_t;
+
+// Hands out node ids from 0 upwards, one apart, never twice.
+class NodeRegistry {
+ public:
+  // Number of ids one registry can hand out: every unsigned 32-bit value once.
+  static constexpr std::uint64_t kIdCount = std::uint64_t{1} << 32;
+
+  NodeRegistry() = default;
+  // A registry whose next id is `next_id`: lets tests reach the end of the ids.
+  explicit NodeRegistry(std::uint64_t next_id) : next_id_(next_id) {}
+
+  // Fails with "No node ids left in this LayoutTree" once 4294967295 was handed out.
+  CallResult<void> check_room() const;
+  // Takes the next id for a node that was just created; check_room first.
+  NodeNumber add(engine::NodeId node);
+  // The engine node of a registered id, or "Node {id} not found".
+  CallResult<engine::NodeId> find(NodeNumber id) const;
+  void remove(NodeNumber id) { nodes_.erase(id); }
+
+ private:
+  std::unordered_map<NodeNumber, engine::NodeId> nodes_;
+  std::uint64_t next_id_ = 0;
+};
+
+// "Pavona error: " followed by the rendering of the engine error.
+ErrorRecord engine_failure(const engine::EngineError& error);
+
+class LayoutTree {
+ public:
+  // An empty tree with room for 16 nodes; the engine rounds every result.
+  LayoutTree() = default;
+  explicit LayoutTree(NodeRegistry registry) : registry_(std::move(registry)) {}
+
+  CallResult<NodeNumber> create_node(const style::LayoutStyle& style);
+  // Replaces the whole style (omitted fields take their defaults).
+  CallResult<void> set_style(NodeNumber id, const style::LayoutStyle& style);
+  // Moves `child` to position `index` of `parent`'s children (DOM insertion).
+  CallResult<void> insert_child(NodeNumber parent, NodeNumber child, std::uint32_t index);
+  CallResult<void> remove_child(NodeNumber parent, NodeNumber child);
+  // Removes the node; its children become roots and keep their ids.
+  CallResult<void> remove_node(NodeNumber id);
+  CallResult<void> mark_dirty(NodeNumber id);
+  CallResult<void> set_display(NodeNumber id, engine::Display display);
+  // Stores a leaf's measured size, narrowed to floats, unvalidated.
+  CallResult<void> set_text_dimensions(NodeNumber id, double width, double height);
+
+  CallResult<engine::NodeId> find(NodeNumber id) const { return registry_.find(id); }
+  engine::Tree& engine_tree() { return engine_; }
+  const engine::Tree& engine_tree() const { return engine_; }
+
+ private:
+  engine::Tree engine_{16};
+  NodeRegistry registry_;
+};
+
+}  // namespace pavona::tree

@@ -1,0 +1,215 @@
+// Type declarations of pavona_layout: CSS flexbox and grid layout for trees
+// that JavaScript builds, computed natively.
+
+/**
+ * One length with its unit. `unit` "%" makes a percentage of the containing
+ * block, "auto" makes the length automatic (the value is then ignored, but it
+ * is still required); every other unit ("px", "em", "", ...) is a fixed length
+ * of `value` layout units.
+ */
+export interface Dimension {
+  /** The number of units. Required, even for "auto". */
+  value: number;
+  /** "%", "auto", or any other text for a fixed length. Required. */
+  unit: '%' | 'auto' | 'px' | (string & {});
+}
+
+/** The four sides of a box, fixed lengths; a side left out is 0. */
+export interface Edges {
+  top?: number;
+  right?: number;
+  bottom?: number;
+  left?: number;
+}
+
+/**
+ * The style of a node. Every field is optional; a field left out (or
+ * `undefined`) takes its default, `null` is an error. Texts that are not one
+ * of the listed keywords never fail: each field falls back to a fixed value.
+ * Sizes are border-box sizes.
+ */
+export interface LayoutStyle {
+  /** "absolute" takes the node out of flow (its insets are always auto); anything else is relative. Default "relative". */
+  position?: 'relative' | 'absolute' | (string & {});
+  /** "none" hides the subtree, "grid" makes a grid container; anything else is flex. Default "flex". */
+  display?: 'flex' | 'grid' | 'none' | (string & {});
+  /** "hidden" or "scroll" on both axes; anything else is visible. Default "visible". */
+  overflow?: 'visible' | 'hidden' | 'scroll' | (string & {});
+  /** Preferred width. Default auto. */
+  width?: Dimension;
+  /** Preferred height. Default auto. */
+  height?: Dimension;
+  /** Minimum width. Default auto. */
+  minWidth?: Dimension;
+  /** Minimum height. Default auto. */
+  minHeight?: Dimension;
+  /** Maximum width. Default none (auto). */
+  maxWidth?: Dimension;
+  /** Maximum height. Default none (auto). */
+  maxHeight?: Dimension;
+  /** Main axis of a flex container. Default "row"; an unrecognised text gives "column". */
+  flexDirection?: 'row' | 'column' | 'row-reverse' | 'column-reverse' | (string & {});
+  /** Line wrapping of a flex container. Default "nowrap"; an unrecognised text gives "nowrap". */
+  flexWrap?: 'nowrap' | 'wrap' | 'wrap-reverse' | (string & {});
+  /** Flex grow factor. Default 0. */
+  flexGrow?: number;
+  /** Flex shrink factor. Default 1. */
+  flexShrink?: number;
+  /** Flex basis. Default auto. */
+  flexBasis?: Dimension;
+  /** Cross-axis alignment of the children. Default normal (stretch); an unrecognised text gives "stretch". */
+  alignItems?: 'flex-start' | 'start' | 'flex-end' | 'end' | 'center' | 'baseline' | 'stretch' | (string & {});
+  /** Cross-axis alignment of this node. Default: the parent's alignItems; "auto" or an unrecognised text gives "stretch". */
+  alignSelf?: 'flex-start' | 'start' | 'flex-end' | 'end' | 'center' | 'baseline' | 'stretch' | (string & {});
+  /** Distribution of lines or tracks on the cross axis. Default normal; an unrecognised text gives "stretch". */
+  alignContent?:
+    | 'flex-start'
+    | 'start'
+    | 'flex-end'
+    | 'end'
+    | 'center'
+    | 'stretch'
+    | 'space-between'
+    | 'space-around'
+    | 'space-evenly'
+    | (string & {});
+  /** Distribution on the main axis. Default normal; an unrecognised text (and "stretch") gives "flex-start". */
+  justifyContent?:
+    | 'flex-start'
+    | 'start'
+    | 'flex-end'
+    | 'end'
+    | 'center'
+    | 'space-between'
+    | 'space-around'
+    | 'space-evenly'
+    | (string & {});
+  /** Margin widths. Default 0 on every side. */
+  margin?: Edges;
+  /** Padding widths. Default 0 on every side. */
+  padding?: Edges;
+  /** Border widths. Default 0 on every side. */
+  border?: Edges;
+  /** Gap between rows and between columns, a plain number. Default 0. */
+  gap?: number;
+  /** Gap between columns; overrides `gap`. */
+  columnGap?: number;
+  /** Gap between rows; overrides `gap`. */
+  rowGap?: number;
+}
+
+/**
+ * A node's computed box, in whole layout units, as the last `computeLayout`
+ * that covered the node left it (all zero before that).
+ */
+export interface LayoutResult {
+  /** Offset of the border box from the parent's border box. */
+  x: number;
+  /** Offset of the border box from the parent's border box. */
+  y: number;
+  /** Border-box width. */
+  width: number;
+  /** Border-box height. */
+  height: number;
+  paddingTop: number;
+  paddingRight: number;
+  paddingBottom: number;
+  paddingLeft: number;
+  borderTop: number;
+  borderRight: number;
+  borderBottom: number;
+  borderLeft: number;
+}
+
+/**
+ * A tree of layout nodes, named by numeric ids (unsigned 32-bit, handed out
+ * from 0 upwards, never reused). Every failure throws an `Error` whose `code`
+ * names its kind ("GenericFailure", "NumberExpected", "StringExpected",
+ * "InvalidArg", ...), or the exception a style getter threw.
+ */
+export class LayoutTree {
+  /** An empty tree. Arguments are ignored. */
+  constructor();
+
+  /**
+   * Lays out the subtree below `root` within `availableWidth` and, when given,
+   * `availableHeight` (`undefined` or `null`: as tall as the content wants),
+   * and rounds every box of the subtree to whole numbers. `root` is placed at 0, 0.
+   * @throws code "NumberExpected" for a non-number id or width, or a height that is neither a number, undefined nor null;
+   *         "GenericFailure" "Node {id} not found" for an unknown id.
+   */
+  computeLayout(root: number, availableWidth: number, availableHeight?: number | null): void;
+
+  /**
+   * Creates a node with the style and returns its id. The node is a root
+   * without children or text dimensions.
+   * @throws the style's error (code "StringExpected", "NumberExpected" or "InvalidArg", message ending
+   *         " on LayoutStyle.{field}"); "GenericFailure" "No node ids left in this LayoutTree".
+   */
+  createNode(style: LayoutStyle): number;
+
+  /**
+   * The number of children of a node, hidden ones included.
+   * @throws "NumberExpected" for a non-number id; "GenericFailure" "Node {id} not found".
+   */
+  getChildCount(node: number): number;
+
+  /**
+   * A fresh object with the node's rounded box from the last computation that covered it.
+   * @throws "NumberExpected" for a non-number id; "GenericFailure" "Node {id} not found".
+   */
+  getLayout(node: number): LayoutResult;
+
+  /**
+   * Inserts `child` at position `index` of `parent`'s children. A child that
+   * already has a parent is moved (taken out of its old list first).
+   * @throws "NumberExpected"; "GenericFailure" "Node {id} not found" (parent first);
+   *         "Pavona error: ChildIndexOutOfBounds { ... }" for an index beyond the list;
+   *         "Pavona error: InvalidChildNode(NodeId(...))" when the child is the parent or one of its ancestors.
+   */
+  insertChild(parent: number, child: number, index: number): void;
+
+  /**
+   * Discards the cached layout of the node and of its ancestors.
+   * @throws "NumberExpected"; "GenericFailure" "Node {id} not found".
+   */
+  markDirty(node: number): void;
+
+  /**
+   * Takes `child` out of `parent`'s children; it becomes a root and keeps its id.
+   * @throws "NumberExpected"; "GenericFailure" "Node {id} not found" (parent first);
+   *         "Pavona error: InvalidChildNode(NodeId(...))" when `child` is not a child of `parent`.
+   */
+  removeChild(parent: number, child: number): void;
+
+  /**
+   * Removes a node; its children become roots and keep their ids. The id is never reused.
+   * @throws "NumberExpected"; "GenericFailure" "Node {id} not found".
+   */
+  removeNode(node: number): void;
+
+  /**
+   * Sets the node's display to flex, keeping the rest of its style.
+   * @throws "NumberExpected"; "GenericFailure" "Node {id} not found".
+   */
+  setDisplayFlex(node: number): void;
+
+  /**
+   * Sets the node's display to none, keeping the rest of its style.
+   * @throws "NumberExpected"; "GenericFailure" "Node {id} not found".
+   */
+  setDisplayNone(node: number): void;
+
+  /**
+   * Replaces the node's whole style: fields left out take their defaults.
+   * @throws "NumberExpected" for the id; the style's error; then "GenericFailure" "Node {id} not found".
+   */
+  setStyle(node: number, style: LayoutStyle): void;
+
+  /**
+   * Gives a leaf the content size that JavaScript measured (for text). Used
+   * while the node has no children and is displayed.
+   * @throws "NumberExpected" for the id, width or height; "GenericFailure" "Node {id} not found".
+   */
+  setTextDimensions(node: number, width: number, height: number): void;
+}

@@ -1,0 +1,230 @@
+// The call frame's steps: finding the native tree, converting arguments and
+// results, and turning a record into exactly one JavaScript exception.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "pavona_layout/addon.h"
+
+namespace pavona::addon {
+namespace {
+
+// The conversion failure of a value that is not a number: "Failed to convert
+// napi value String into native type `uint32_t`", with the failing status.
+ErrorRecord conversion_failure(napi_env env, napi_value value, napi_status status, std::string_view phrase) {
+  napi_valuetype type;
+  const napi_status typeof_status = napi_typeof(env, value, &type);
+  if (typeof_status != napi_ok) return host_failure(typeof_status, "");
+  std::string reason = "Failed to convert napi value ";
+  reason.append(value_type_name(type)).append(" into ").append(phrase);
+  return host_failure(status, std::move(reason));
+}
+
+void release_reference(void* env, void* reference) {
+  const auto ref = static_cast<napi_ref>(reference);
+  std::uint32_t count = 0;
+  if (napi_reference_unref(static_cast<napi_env>(env), ref, &count) != napi_ok) {
+    fatal("pavona_layout", "cannot release a captured exception");
+  }
+  if (count == 0 && napi_delete_reference(static_cast<napi_env>(env), ref) != napi_ok) {
+    fatal("pavona_layout", "cannot delete a captured exception");
+  }
+}
+
+// Fetches a captured value and releases its reference.
+napi_value take_value(napi_env env, CapturedException exception) {
+  napi_value value = nullptr;
+  if (napi_get_reference_value(env, static_cast<napi_ref>(exception.reference), &value) != napi_ok) {
+    fatal("pavona_layout", "cannot fetch a captured exception");
+  }
+  exception.release(exception.env, exception.reference);
+  return value;
+}
+
+napi_value make_string(napi_env env, std::string_view text) {
+  napi_value value = nullptr;
+  napi_create_string_utf8(env, text.data(), text.size(), &value);
+  return value;
+}
+
+// The JavaScript value of a record (the statuses of these host calls are ignored).
+napi_value value_of(napi_env env, ErrorRecord record) {
+  if (record.holds_exception()) {
+    const napi_value captured = take_value(env, record.take_exception());
+    bool is_error = false;
+    napi_is_error(env, captured, &is_error);
+    if (is_error) return captured;
+  }
+  napi_value error = nullptr;
+  napi_create_error(env, make_string(env, name_of(record.status())), make_string(env, record.reason()), &error);
+  if (std::unique_ptr<ErrorRecord> cause = record.take_cause()) {
+    const napi_value cause_value =
+        cause->holds_exception() ? take_value(env, cause->take_exception()) : value_of(env, std::move(*cause));
+    napi_set_named_property(env, error, "cause", cause_value);
+  }
+  return error;
+}
+
+// DEVIATION: the chain of causes is followed for at most kMaxCauseDepth
+// levels, so a cyclic or endless chain (a getter that makes a new cause
+// every time) cannot recurse without end.
+constexpr int kMaxCauseDepth = 32;
+
+ErrorRecord capture(napi_env env, napi_value exception, int depth) {
+  napi_ref reference = nullptr;
+  const napi_status status = napi_create_reference(env, exception, 1, &reference);
+  if (status != napi_ok) return host_failure(status, "Create Error reference failed");
+  const CapturedException captured{env, reference, release_reference};
+
+  std::string reason;
+  napi_value text = nullptr;
+  std::size_t length = 0;
+  if (napi_coerce_to_string(env, exception, &text) == napi_ok &&
+      napi_get_value_string_utf8(env, text, nullptr, 0, &length) == napi_ok) {
+    reason.resize(length + 1);
+    std::size_t copied = 0;
+    if (napi_get_value_string_utf8(env, text, reason.data(), reason.size(), &copied) != napi_ok) copied = 0;
+    reason.resize(copied);
+  }
+
+  std::unique_ptr<ErrorRecord> cause;
+  napi_valuetype type;
+  napi_value cause_value = nullptr;
+  napi_valuetype cause_type;
+  if (depth < kMaxCauseDepth && napi_typeof(env, exception, &type) == napi_ok && type == napi_object &&
+      napi_get_named_property(env, exception, "cause", &cause_value) == napi_ok &&
+      napi_typeof(env, cause_value, &cause_type) == napi_ok && cause_type != napi_undefined &&
+      cause_type != napi_null) {
+    cause = std::make_unique<ErrorRecord>(capture(env, cause_value, depth + 1));
+  }
+  return ErrorRecord(captured, std::move(reason), std::move(cause));
+}
+
+}  // namespace
+
+const napi_type_tag kLayoutTreeTag{0x7061766f6e615f6cULL, 0x61796f7574547265ULL};
+
+std::string_view value_type_name(napi_valuetype type) {
+  switch (type) {
+    case napi_undefined:
+      return "Undefined";
+    case napi_null:
+      return "Null";
+    case napi_boolean:
+      return "Boolean";
+    case napi_number:
+      return "Number";
+    case napi_string:
+      return "String";
+    case napi_symbol:
+      return "Symbol";
+    case napi_object:
+      return "Object";
+    case napi_function:
+      return "Function";
+    case napi_external:
+      return "External";
+    default:
+      return "Unknown";
+  }
+}
+
+CallResult<tree::LayoutTree*> find_tree(napi_env env, napi_value receiver) {
+  static constexpr std::string_view kUnwrapFailure =
+      "Failed to unwrap exclusive reference of `LayoutTree` type from napi value";
+  // The tag check would convert a primitive receiver to an object (and throw
+  // for undefined); refuse those as napi_unwrap does, with InvalidArg.
+  napi_valuetype type;
+  napi_status status = napi_typeof(env, receiver, &type);
+  if (status == napi_ok && type != napi_object && type != napi_function) status = napi_invalid_arg;
+  bool tagged = false;
+  if (status == napi_ok) status = napi_check_object_type_tag(env, receiver, &kLayoutTreeTag, &tagged);
+  if (status == napi_ok && !tagged) status = napi_invalid_arg;  // plain, or wrapped by another addon
+  void* native = nullptr;
+  if (status == napi_ok) status = napi_unwrap(env, receiver, &native);
+  if (status != napi_ok) return fail(host_failure(status, std::string(kUnwrapFailure)));
+  return static_cast<tree::LayoutTree*>(native);
+}
+
+CallResult<std::uint32_t> to_uint32(napi_env env, napi_value value) {
+  std::uint32_t result = 0;
+  const napi_status status = napi_get_value_uint32(env, value, &result);
+  if (status != napi_ok) return fail(conversion_failure(env, value, status, kUint32Phrase));
+  return result;
+}
+
+CallResult<double> to_double(napi_env env, napi_value value) {
+  double result = 0.0;
+  const napi_status status = napi_get_value_double(env, value, &result);
+  if (status != napi_ok) return fail(conversion_failure(env, value, status, kDoublePhrase));
+  return result;
+}
+
+CallResult<std::optional<double>> to_optional_double(napi_env env, napi_value value) {
+  napi_valuetype type;
+  const napi_status status = napi_typeof(env, value, &type);
+  if (status != napi_ok) {
+    return fail(host_failure(status, "Failed to convert napi value into " + std::string(kOptionalPhrase)));
+  }
+  if (type == napi_undefined || type == napi_null) return std::optional<double>();
+  PAVONA_TRY(const double number, to_double(env, value));
+  return std::optional<double>(number);
+}
+
+CallResult<napi_value> undefined_result(napi_env env) {
+  napi_value result = nullptr;
+  const napi_status status = napi_get_undefined(env, &result);
+  if (status != napi_ok) return fail(host_failure(status, "Failed to create napi undefined value"));
+  return result;
+}
+
+CallResult<napi_value> uint32_result(napi_env env, std::uint32_t value) {
+  napi_value result = nullptr;
+  const napi_status status = napi_create_uint32(env, value, &result);
+  if (status != napi_ok) {
+    return fail(host_failure(status, "Failed to convert " + std::string(kUint32Phrase) + " into napi value"));
+  }
+  return result;
+}
+
+void throw_record(napi_env env, ErrorRecord record) {
+  if (record.status() == CallStatus::PendingException) return;  // that exception reaches the caller
+  bool pending = false;
+  if (napi_is_exception_pending(env, &pending) != napi_ok) fatal("pavona_layout", "cannot ask for a pending exception");
+  if (pending) {
+    napi_value exception = nullptr;
+    if (napi_get_and_clear_last_exception(env, &exception) != napi_ok) {
+      fatal("pavona_layout", "cannot take the pending exception");
+    }
+    napi_throw(env, exception);
+    return;
+  }
+  napi_throw(env, value_of(env, std::move(record)));
+}
+
+ErrorRecord capture_exception(napi_env env, napi_value exception) { return capture(env, exception, 0); }
+
+CallResult<napi_value> call_function(napi_env env, napi_value receiver, napi_value function, std::size_t argc,
+                                     const napi_value* argv) {
+  napi_value result = nullptr;
+  const napi_status status = napi_call_function(env, receiver, function, argc, argv, &result);
+  if (status == napi_pending_exception) {
+    napi_value exception = nullptr;
+    if (napi_get_and_clear_last_exception(env, &exception) != napi_ok) {
+      fatal("pavona_layout", "cannot take the pending exception");
+    }
+    return fail(capture_exception(env, exception));
+  }
+  if (status != napi_ok) return fail(host_failure(status, "Call Function failed"));
+  return result;
+}
+
+void fatal(std::string_view location, std::string_view message) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(location.size()), location.data(),
+               static_cast<int>(message.size()), message.data());
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace pavona::addon

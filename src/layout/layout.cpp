@@ -1,0 +1,46 @@
+#include "pavona_layout/layout.h"
+
+namespace pavona::layout {
+
+engine::Size<engine::AvailableSpace> available_space(double width, std::optional<double> height) {
+  return {
+      engine::AvailableSpace::definite(static_cast<float>(width)),
+      height ? engine::AvailableSpace::definite(static_cast<float>(*height)) : engine::AvailableSpace::max_content()};
+}
+
+engine::Size<float> measure_leaf(void*, const engine::MeasureInput& input) {
+  if (input.text == nullptr) return {0.0f, 0.0f};
+  return {input.text->width, input.text->height};
+}
+
+CallResult<void> compute_layout(tree::LayoutTree& tree, tree::NodeNumber root, double width,
+                                std::optional<double> height) {
+  PAVONA_TRY(const engine::NodeId node, tree.find(root));
+  tree.engine_tree().compute_layout(node, available_space(width, height), measure_leaf, nullptr);
+  return {};
+}
+
+CallResult<LayoutResult> get_layout(const tree::LayoutTree& tree, tree::NodeNumber id) {
+  PAVONA_TRY(const engine::NodeId node, tree.find(id));
+  const engine::Layout& l = tree.engine_tree().layout(node);
+  return LayoutResult{l.x,
+                      l.y,
+                      l.width,
+                      l.height,
+                      l.padding.top,
+                      l.padding.right,
+                      l.padding.bottom,
+                      l.padding.left,
+                      l.border.top,
+                      l.border.right,
+                      l.border.bottom,
+                      l.border.left};
+}
+
+CallResult<std::uint32_t> get_child_count(const tree::LayoutTree& tree, tree::NodeNumber id) {
+  PAVONA_TRY(const engine::NodeId node, tree.find(id));
+  // A child list never outgrows the 32-bit ids that name its children.
+  return static_cast<std::uint32_t>(tree.engine_tree().child_count(node));
+}
+
+}  // namespace pavona::layout

@@ -1,0 +1,283 @@
+// Reading LayoutStyle, Edges and Dimension objects from JavaScript. The order
+// of the reads is behaviour: it decides which getter runs first and whose
+// error is reported. Nothing here changes a tree.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "pavona_layout/addon.h"
+
+namespace pavona::addon {
+namespace {
+
+// Every property key the readers use, created once per environment.
+enum class Key : std::uint8_t {
+  position,
+  display,
+  overflow,
+  width,
+  height,
+  minWidth,
+  minHeight,
+  maxWidth,
+  maxHeight,
+  flexDirection,
+  flexWrap,
+  flexGrow,
+  flexShrink,
+  flexBasis,
+  alignItems,
+  alignSelf,
+  alignContent,
+  justifyContent,
+  margin,
+  padding,
+  border,
+  gap,
+  columnGap,
+  rowGap,
+  top,
+  right,
+  bottom,
+  left,
+  value,
+  unit,
+};
+
+constexpr std::array<std::string_view, 30> kKeyNames{
+    "position",     "display",        "overflow", "width",    "height",     "minWidth",  "minHeight",  "maxWidth",
+    "maxHeight",    "flexDirection",  "flexWrap", "flexGrow", "flexShrink", "flexBasis", "alignItems", "alignSelf",
+    "alignContent", "justifyContent", "margin",   "padding",  "border",     "gap",       "columnGap",  "rowGap",
+    "top",          "right",          "bottom",   "left",     "value",      "unit",
+};
+
+std::string_view name_of(Key key) { return kKeyNames[static_cast<std::size_t>(key)]; }
+
+std::string quoted(std::string_view name) {
+  std::string text;
+  text.reserve(name.size() + 2);
+  text.append("`").append(name).append("`");
+  return text;
+}
+
+// The environment's key array, fetched once per read.
+class Keys {
+ public:
+  explicit Keys(napi_env env) : env_(env) {
+    const EnvironmentData* data = environment_data(env);
+    status_ = data == nullptr ? napi_generic_failure : napi_get_reference_value(env, data->style_keys, &array_);
+  }
+
+  napi_env env() const { return env_; }
+
+  CallResult<napi_value> key(Key key) const {
+    napi_value result = nullptr;
+    napi_status status = status_;
+    if (status == napi_ok) status = napi_get_element(env_, array_, static_cast<std::uint32_t>(key), &result);
+    if (status != napi_ok)
+      return fail(host_failure(status, "Failed to create property key with " + quoted(name_of(key))));
+    return result;
+  }
+
+  // A property of `object`, or empty when it reads as undefined.
+  CallResult<std::optional<napi_value>> lookup(napi_value object, Key field) const {
+    PAVONA_TRY(const napi_value key_value, key(field));
+    napi_value property = nullptr;
+    napi_status status = napi_get_property(env_, object, key_value, &property);
+    if (status != napi_ok) {
+      return fail(host_failure(status, "Failed to get property with field " + quoted(name_of(field))));
+    }
+    napi_valuetype type;
+    status = napi_typeof(env_, property, &type);
+    if (status != napi_ok) return fail(host_failure(status, ""));
+    if (type == napi_undefined) return std::optional<napi_value>();
+    return std::optional<napi_value>(property);
+  }
+
+ private:
+  napi_env env_;
+  napi_value array_ = nullptr;
+  napi_status status_ = napi_ok;
+};
+
+// A JavaScript string as UTF-8; a failure has an empty reason.
+CallResult<std::string> utf8_of(napi_env env, napi_value string) {
+  std::size_t length = 0;
+  napi_status status = napi_get_value_string_utf8(env, string, nullptr, 0, &length);
+  if (status != napi_ok) return fail(host_failure(status, ""));
+  std::string text(length + 1, '\0');
+  status = napi_get_value_string_utf8(env, string, text.data(), text.size(), &length);
+  if (status != napi_ok) return fail(host_failure(status, ""));
+  text.resize(length);
+  return text;
+}
+
+CallResult<std::string> coerced_text(napi_env env, napi_value value) {
+  napi_value string = nullptr;
+  const napi_status status = napi_coerce_to_string(env, value, &string);
+  if (status != napi_ok) return fail(host_failure(status, ""));
+  return utf8_of(env, string);
+}
+
+// The global JSON.stringify of an object, as text.
+CallResult<std::string> json_text(napi_env env, napi_value object) {
+  napi_value global = nullptr;
+  napi_status status = napi_get_global(env, &global);
+  if (status != napi_ok) return fail(host_failure(status, "Get global object from Env failed"));
+  napi_value json = nullptr;
+  status = napi_get_named_property(env, global, "JSON", &json);
+  if (status != napi_ok) return fail(host_failure(status, "Failed to get property with field `JSON`"));
+  napi_value stringify = nullptr;
+  status = napi_get_named_property(env, json, "stringify", &stringify);
+  if (status != napi_ok) return fail(host_failure(status, "Failed to get property with field `stringify`"));
+  PAVONA_TRY(const napi_value text, call_function(env, json, stringify, 1, &object));
+  // JSON.stringify gives undefined for values such as { toJSON() {} }: show that as text.
+  return coerced_text(env, text);
+}
+
+CallResult<std::string> function_name(napi_env env, napi_value function) {
+  napi_value name = nullptr;
+  const napi_status status = napi_get_named_property(env, function, "name", &name);
+  if (status != napi_ok) return fail(host_failure(status, "Get function name failed"));
+  auto text = utf8_of(env, name);
+  if (!text) return fail(ErrorRecord(text.error().status(), "Get function name failed"));
+  return text.value().empty() ? std::string("anonymous") : std::move(text.value());
+}
+
+// How a conversion message shows a value that is not a string: `Number 5 `,
+// `Object [1,2]`, `function f(..) `, `Null`.
+CallResult<std::string> description_of(napi_env env, napi_value value) {
+  napi_valuetype type;
+  const napi_status status = napi_typeof(env, value, &type);
+  if (status != napi_ok) return fail(host_failure(status, ""));
+  const std::string type_name(value_type_name(type));
+  switch (type) {
+    case napi_boolean:
+    case napi_number: {
+      PAVONA_TRY(const std::string text, coerced_text(env, value));
+      return type_name + " " + text + " ";
+    }
+    case napi_object: {
+      PAVONA_TRY(const std::string text, json_text(env, value));
+      return "Object " + text;
+    }
+    case napi_function: {
+      PAVONA_TRY(const std::string name, function_name(env, value));
+      return "function " + name + "(..) ";
+    }
+    default:
+      return type_name;
+  }
+}
+
+CallResult<std::string> to_text(napi_env env, napi_value value) {
+  std::size_t length = 0;
+  napi_status status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
+  const char* failed_step = "Failed to convert JavaScript value `";
+  std::string text;
+  if (status == napi_ok) {
+    text.assign(length + 1, '\0');
+    status = napi_get_value_string_utf8(env, value, text.data(), text.size(), &length);
+    failed_step = "Failed to convert napi `";
+  }
+  if (status == napi_ok) {
+    text.resize(length);
+    return text;
+  }
+  PAVONA_TRY(const std::string description, description_of(env, value));
+  return fail(host_failure(status, failed_step + description + "` into " + std::string(kStringPhrase)));
+}
+
+// Looks up one optional field and converts it; a failure names the field:
+// " on {type}.{field}".
+template <typename T, typename Convert>
+CallResult<void> read_field(const Keys& keys, napi_value object, Key field, std::string_view type,
+                            std::optional<T>& out, Convert convert) {
+  auto read = [&]() -> CallResult<void> {
+    PAVONA_TRY(const std::optional<napi_value> property, keys.lookup(object, field));
+    if (!property) return {};
+    PAVONA_TRY(out, convert(keys, *property));
+    return {};
+  };
+  auto result = read();
+  if (!result) {
+    return fail(result.take_error().with_suffix(" on " + std::string(type) + "." + std::string(name_of(field))));
+  }
+  return {};
+}
+
+CallResult<double> number_field(const Keys& keys, napi_value value) { return to_double(keys.env(), value); }
+CallResult<std::string> text_field(const Keys& keys, napi_value value) { return to_text(keys.env(), value); }
+
+CallResult<style::Edges> read_edges(const Keys& keys, napi_value object) {
+  style::Edges edges;
+  PAVONA_CHECK(read_field(keys, object, Key::top, "Edges", edges.top, number_field));
+  PAVONA_CHECK(read_field(keys, object, Key::right, "Edges", edges.right, number_field));
+  PAVONA_CHECK(read_field(keys, object, Key::bottom, "Edges", edges.bottom, number_field));
+  PAVONA_CHECK(read_field(keys, object, Key::left, "Edges", edges.left, number_field));
+  return edges;
+}
+
+// A required field of a Dimension: absent is "Missing field `{name}`", without a suffix.
+template <typename T, typename Convert>
+CallResult<T> read_required(const Keys& keys, napi_value object, Key field, Convert convert) {
+  std::optional<T> out;
+  PAVONA_CHECK(read_field(keys, object, field, "Dimension", out, convert));
+  if (!out) return fail(ErrorRecord(CallStatus::InvalidArg, "Missing field " + quoted(name_of(field))));
+  return std::move(*out);
+}
+
+CallResult<style::Dimension> read_dimension(const Keys& keys, napi_value object) {
+  PAVONA_TRY(const double value, read_required<double>(keys, object, Key::value, number_field));
+  PAVONA_TRY(std::string unit, read_required<std::string>(keys, object, Key::unit, text_field));
+  return style::Dimension{value, std::move(unit)};
+}
+
+}  // namespace
+
+CallResult<napi_ref> create_style_keys(napi_env env) {
+  napi_value array = nullptr;
+  napi_status status = napi_create_array_with_length(env, kKeyNames.size(), &array);
+  for (std::size_t i = 0; status == napi_ok && i < kKeyNames.size(); ++i) {
+    napi_value key = nullptr;
+    status = napi_create_string_utf8(env, kKeyNames[i].data(), kKeyNames[i].size(), &key);
+    if (status == napi_ok) status = napi_set_element(env, array, static_cast<std::uint32_t>(i), key);
+  }
+  napi_ref reference = nullptr;
+  if (status == napi_ok) status = napi_create_reference(env, array, 1, &reference);
+  if (status != napi_ok) return fail(host_failure(status, "Failed to create the style property keys"));
+  return reference;
+}
+
+CallResult<style::LayoutStyle> read_layout_style(napi_env env, napi_value object) {
+  const Keys keys(env);
+  style::LayoutStyle s;
+  constexpr std::string_view kType = "LayoutStyle";
+  PAVONA_CHECK(read_field(keys, object, Key::position, kType, s.position, text_field));
+  PAVONA_CHECK(read_field(keys, object, Key::display, kType, s.display, text_field));
+  PAVONA_CHECK(read_field(keys, object, Key::overflow, kType, s.overflow, text_field));
+  PAVONA_CHECK(read_field(keys, object, Key::width, kType, s.width, read_dimension));
+  PAVONA_CHECK(read_field(keys, object, Key::height, kType, s.height, read_dimension));
+  PAVONA_CHECK(read_field(keys, object, Key::minWidth, kType, s.min_width, read_dimension));
+  PAVONA_CHECK(read_field(keys, object, Key::minHeight, kType, s.min_height, read_dimension));
+  PAVONA_CHECK(read_field(keys, object, Key::maxWidth, kType, s.max_width, read_dimension));
+  PAVONA_CHECK(read_field(keys, object, Key::maxHeight, kType, s.max_height, read_dimension));
+  PAVONA_CHECK(read_field(keys, object, Key::flexDirection, kType, s.flex_direction, text_field));
+  PAVONA_CHECK(read_field(keys, object, Key::flexWrap, kType, s.flex_wrap, text_field));
+  PAVONA_CHECK(read_field(keys, object, Key::flexGrow, kType, s.flex_grow, number_field));
+  PAVONA_CHECK(read_field(keys, object, Key::flexShrink, kType, s.flex_shrink, number_field));
+  PAVONA_CHECK(read_field(keys, object, Key::flexBasis, kType, s.flex_basis, read_dimension));
+  PAVONA_CHECK(read_field(keys, object, Key::alignItems, kType, s.align_items, text_field));
+  PAVONA_CHECK(read_field(keys, object, Key::alignSelf, kType, s.align_self, text_field));
+  PAVONA_CHECK(read_field(keys, object, Key::alignContent, kType, s.align_content, text_field));
+  PAVONA_CHECK(read_field(keys, object, Key::justifyContent, kType, s.justify_content, text_field));
+  PAVONA_CHECK(read_field(keys, object, Key::margin, kType, s.margin, read_edges));
+  PAVONA_CHECK(read_field(keys, object, Key::padding, kType, s.padding, read_edges));
+  PAVONA_CHECK(read_field(keys, object, Key::border, kType, s.border, read_edges));
+  PAVONA_CHECK(read_field(keys, object, Key::gap, kType, s.gap, number_field));
+  PAVONA_CHECK(read_field(keys, object, Key::columnGap, kType, s.column_gap, number_field));
+  PAVONA_CHECK(read_field(keys, object, Key::rowGap, kType, s.row_gap, number_field));
+  return s;
+}
+
+}  // namespace pavona::addon
