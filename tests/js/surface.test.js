@@ -1,0 +1,112 @@
+'use strict';
+// The module's face: exports, the class and its prototype, construction,
+// instances and the receiver check.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { LayoutTree, throwsRecord } = require('./helpers');
+
+const METHODS = [
+  'computeLayout',
+  'createNode',
+  'getChildCount',
+  'getLayout',
+  'insertChild',
+  'markDirty',
+  'removeChild',
+  'removeNode',
+  'setDisplayFlex',
+  'setDisplayNone',
+  'setStyle',
+  'setTextDimensions',
+];
+const UNWRAP = 'Failed to unwrap exclusive reference of `LayoutTree` type from napi value';
+
+test('the addon exports LayoutTree alone; index.js and index.mjs re-export it', async () => {
+  const addon = require(path.join(__dirname, '../../build/pavona_layout.node'));
+  assert.deepEqual(Reflect.ownKeys(addon), ['LayoutTree']);
+  assert.equal(addon.LayoutTree.name, 'LayoutTree');
+  assert.deepEqual(Object.keys(require('../../index.js')), ['LayoutTree']);
+  assert.equal(require('../../index.js').LayoutTree, addon.LayoutTree);
+  const esm = await import('../../index.mjs');
+  assert.equal(esm.LayoutTree, addon.LayoutTree);
+});
+
+test('the prototype holds the twelve methods in table order, attributes 7; no statics', () => {
+  assert.deepEqual(Object.keys(LayoutTree.prototype), METHODS);
+  for (const name of METHODS) {
+    const descriptor = Object.getOwnPropertyDescriptor(LayoutTree.prototype, name);
+    assert.equal(typeof descriptor.value, 'function', name);
+    assert.equal(descriptor.value.name, name);
+    assert.deepEqual([descriptor.writable, descriptor.enumerable, descriptor.configurable], [true, true, true], name);
+  }
+  const own = Reflect.ownKeys(LayoutTree).filter((k) => typeof LayoutTree[k] === 'function');
+  assert.deepEqual(own, [], 'no static methods');
+});
+
+test('the constructor ignores its arguments; instances are independent', () => {
+  const a = new LayoutTree(1, 2);
+  const b = new LayoutTree();
+  assert.ok(a instanceof LayoutTree);
+  assert.equal(a.createNode({}), 0);
+  assert.equal(a.createNode({}), 1);
+  assert.equal(b.createNode({}), 0, 'the first id of every instance is 0');
+  throwsRecord(() => b.getChildCount(1), 'GenericFailure', 'Node 1 not found');
+  assert.equal(a.getChildCount(1), 0);
+});
+
+test('a subclass instance is a LayoutTree receiver', () => {
+  class Sub extends LayoutTree {}
+  const tree = new Sub();
+  assert.equal(tree.createNode({}), 0);
+});
+
+test('a receiver that the constructor did not make fails with the unwrap error before any argument', () => {
+  const receivers = [
+    {},
+    undefined,
+    null,
+    5,
+    'tree',
+    Object.create(LayoutTree.prototype),
+    LayoutTree.prototype,
+    LayoutTree,
+    () => {},
+  ];
+  for (const receiver of receivers) {
+    for (const name of METHODS) {
+      // The argument is invalid for every method: the receiver is reported first.
+      throwsRecord(() => LayoutTree.prototype[name].call(receiver, 'not a number'), 'InvalidArg', UNWRAP);
+    }
+    throwsRecord(() => LayoutTree.prototype.markDirty.call(receiver, 0), 'InvalidArg', UNWRAP);
+  }
+});
+
+test('methods can be taken off the prototype and applied to any instance', () => {
+  const a = new LayoutTree();
+  const b = new LayoutTree();
+  a.createNode({});
+  const { createNode } = LayoutTree.prototype;
+  assert.equal(createNode.call(a, {}), 1);
+  assert.equal(createNode.call(b, {}), 0);
+});
+
+test('a method that succeeds without a result returns undefined; ids and counts are plain numbers', () => {
+  const tree = new LayoutTree();
+  const parent = tree.createNode({});
+  const child = tree.createNode({});
+  assert.equal(typeof parent, 'number');
+  const results = [
+    tree.insertChild(parent, child, 0),
+    tree.markDirty(parent),
+    tree.setDisplayNone(child),
+    tree.setDisplayFlex(child),
+    tree.setStyle(child, {}),
+    tree.setTextDimensions(child, 1, 2),
+    tree.computeLayout(parent, 100),
+    tree.removeChild(parent, child),
+    tree.removeNode(child),
+  ];
+  assert.deepEqual(results, new Array(results.length).fill(undefined));
+  assert.equal(tree.getChildCount(parent), 0);
+});
