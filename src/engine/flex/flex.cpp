@@ -25,6 +25,7 @@ struct FlexItem {
 
   std::optional<float> size_main, size_cross;  // preferred sizes, when definite
   bool cross_is_auto = true;                   // computed cross size auto (not an unresolved percentage)
+  bool definite_basis = false;                 // the flex basis (or main size) is definite
   std::optional<float> min_main, min_cross;    // auto min main: the automatic minimum
   std::optional<float> max_main, max_cross;
   float margin_main_before = 0, margin_main_after = 0, margin_cross_before = 0, margin_cross_after = 0;
@@ -61,7 +62,8 @@ struct FlexLine {
   std::size_t begin = 0;
   std::size_t end = 0;
   float cross_size = 0;
-  float max_ascent = 0;    // of the baseline-aligned items, from their cross-start margin edge
+  float max_ascent = 0;    // of the baseline-aligned items, from their top margin edge
+  float max_descent = 0;   // below their baselines, to their bottom margin edge
   float offset_cross = 0;  // physical, inside the content box
 };
 
@@ -201,6 +203,8 @@ AlignItems resolved_align_self(const Style& container, const Style& item) {
 AlignItems physical_item_alignment(AlignItems align, const FlexContainer& c) {
   // Chromium: baselines of a column wrap-reverse line align at its far side.
   if (align == AlignItems::Baseline && !c.row && c.wrap_reverse) align = AlignItems::FlexStart;
+  // A stretch that min/max sizes stop (or auto margins prevent) aligns as flex-start.
+  if (align == AlignItems::Stretch) align = AlignItems::FlexStart;
   if (c.wrap_reverse) {
     if (align == AlignItems::FlexStart) return AlignItems::FlexEnd;
     if (align == AlignItems::FlexEnd) return AlignItems::FlexStart;
@@ -221,8 +225,9 @@ LayoutInput item_input(const FlexContainer& c, const FlexItem& item, RunMode mod
   input.run_mode = mode;
   input.known_dimensions = physical(main, cross, c.row);
   input.parent_size = c.percent_basis;
-  // CSS Flexbox 9.8: a used main size is definite when the container's is.
-  if (main && !main_of(c.percent_basis, c.row)) {
+  // CSS Flexbox 9.8: a used main size is definite when the container's is,
+  // or (as in Chromium) when the item's flex basis is.
+  if (main && !main_of(c.percent_basis, c.row) && !item.definite_basis) {
     (c.row ? input.indefinite_for_percentages.width : input.indefinite_for_percentages.height) = true;
   }
   input.available_space = physical(minus(main_space, item.margins_main()),
@@ -304,6 +309,7 @@ bool flex_base_is_definite(LayoutContext& context, const FlexContainer& c, const
 void determine_flex_base_size(LayoutContext& context, const FlexContainer& c, FlexItem& item) {
   const Style& style = context.style(item.node);
   const std::optional<float> basis = definite_flex_basis(context, c, item);
+  item.definite_basis = basis.has_value();
 
   std::optional<float> content_main;
   if (basis) {
@@ -346,17 +352,18 @@ struct IntrinsicWidths {
 };
 
 // CSS Flexbox 9.9.3: an item's main-size min- or max-content contribution
-// (border box). Its flex base size is the one of an indefinite container,
-// with a content basis sized under the same constraint.
+// (border box), its flex base size being the one of an indefinite container.
 float main_size_contribution(LayoutContext& context, const FlexContainer& c, const FlexItem& item,
                              AvailableSpace constraint) {
   const float content = content_main_size(context, c, item, constraint);
-  const float base = flex_base_is_definite(context, c, item) ? item.flex_base_size : content;
-  // DEVIATION: a definite preferred size replaces the content size rather
-  // than only raising it, as in Chromium.
+  // As in Chromium: a definite preferred size replaces the content size
+  // rather than only raising it, and only a definite flex base size limits
+  // the contribution.
   float contribution = item.size_main.value_or(content);
-  if (item.flex_grow == 0) contribution = std::min(contribution, base);
-  if (item.flex_shrink == 0) contribution = std::max(contribution, base);
+  if (flex_base_is_definite(context, c, item)) {
+    if (item.flex_grow == 0) contribution = std::min(contribution, item.flex_base_size);
+    if (item.flex_shrink == 0) contribution = std::max(contribution, item.flex_base_size);
+  }
   return clamp_border_box(contribution, item.min_main, item.max_main, item.padding_border_main);
 }
 
@@ -610,6 +617,7 @@ void calculate_line_cross_sizes(const FlexContainer& c, std::span<FlexItem> item
       }
     }
     line.max_ascent = max_ascent;
+    line.max_descent = max_descent;
     if (!c.wrap && inner_cross) {
       line.cross_size = *inner_cross;
     } else {
@@ -660,8 +668,8 @@ void determine_used_cross_sizes(std::span<FlexItem> items, std::span<const FlexL
 // Content distribution (CSS Box Alignment 5.3) along one axis: the space
 // before the first subject and between subjects. Start and end name the
 // physical edges, so they swap when the flex axis runs backwards. Without
-// positive free space the distributed values fall back to flex-start, as in
-// Chromium (space-around and space-evenly: safe center).
+// positive free space space-between falls back to flex-start, space-around
+// and space-evenly to safe center, that is to the physical start edge.
 struct Distribution {
   float leading = 0;
   float between = 0;
@@ -688,13 +696,13 @@ Distribution distribute(AlignContent mode, float free_space, std::size_t count, 
         const float share = free_space / static_cast<float>(count);
         return {share / 2, share};
       }
-      return {};
+      return {reversed ? free_space : 0.0f, 0.0f};
     case AlignContent::SpaceEvenly:
       if (free_space > 0) {
         const float share = free_space / static_cast<float>(count + 1);
         return {share, share};
       }
-      return {};
+      return {reversed ? free_space : 0.0f, 0.0f};
   }
   return {};
 }
@@ -760,7 +768,10 @@ void align_items_in_line(const FlexContainer& c, std::span<FlexItem> line_items,
           offset = free_space / 2;
           break;
         case AlignItems::Baseline:
-          offset = line.max_ascent - (item.margin_cross_before + item.baseline);
+          // Chromium keeps a wrap-reverse line's baseline group against the
+          // line's cross-start edge, which is its bottom.
+          offset = c.wrap_reverse ? line.cross_size - line.max_descent - (item.margin_cross_before + item.baseline)
+                                  : line.max_ascent - (item.margin_cross_before + item.baseline);
           break;
       }
     }
@@ -887,7 +898,8 @@ std::size_t first_baseline_item(const FlexContainer& c, std::span<const FlexItem
   for (std::size_t i = first.begin; i < first.end; ++i) {
     if (c.row && is_baseline_aligned(items[i], c)) return i;
   }
-  return first.begin;
+  // Chromium takes a column-reverse container's baseline from its topmost item.
+  return !c.row && c.main_reversed ? first.end - 1 : first.begin;
 }
 
 // An item's baseline from the container's border-box top; an item without
