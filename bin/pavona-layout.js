@@ -1,0 +1,160 @@
+#!/usr/bin/env node
+'use strict';
+// pavona-layout: lays out one case in the fixture format and shows its boxes.
+
+const fs = require('node:fs');
+const path = require('node:path');
+const { CaseError, parseCase, layoutCase } = require('../lib/case.js');
+const { toSVG } = require('../lib/svg.js');
+
+const USAGE = `Usage: pavona-layout [FILE] [--json | --svg OUT] [--scale N]
+
+Lays out one case and prints the computed boxes. A case is JSON in the format
+of the conformance fixtures:
+
+  {
+    "available": { "width": 400, "height": null },
+    "root": {
+      "style": { "padding": { "top": 8, "right": 8, "bottom": 8, "left": 8 } },
+      "children": [
+        { "style": { "flexGrow": 1 }, "text": [80, 14] },
+        { "text": [40, 14] }
+      ]
+    }
+  }
+
+"available.height" may be null or left out (the height is then unbounded);
+"style" takes a LayoutStyle exactly as LayoutTree.createNode does; "text" is
+the measured [width, height] of a leaf; "children" lists child nodes. Other
+fields (name, tags, expected, ...) are ignored.
+
+FILE is read, or standard input when FILE is missing or "-".
+
+Output (one of):
+  (default)     a table: id, node path, x, y, width, height, padding, border
+  --json        the same boxes as a JSON array, root first
+  --svg OUT     an SVG picture written to OUT ("-" for standard output)
+
+Options:
+  --scale N     pixels per layout unit in the SVG (default 1)
+  -h, --help    show this text
+
+Exit status: 0 on success, 1 on any error (malformed JSON, wrong structure,
+a style the addon refuses, unreadable file, bad option).
+`;
+
+class UsageError extends Error {}
+
+function parseArguments(argv) {
+  const options = { file: null, mode: 'table', svgPath: null, scale: 1, help: false };
+  for (let i = 0; i < argv.length; i++) {
+    const arg = argv[i];
+    if (arg === '-h' || arg === '--help') {
+      options.help = true;
+    } else if (arg === '--json') {
+      if (options.mode === 'svg') throw new UsageError('--json and --svg cannot be combined');
+      options.mode = 'json';
+    } else if (arg === '--svg' || arg.startsWith('--svg=')) {
+      if (options.mode === 'json') throw new UsageError('--json and --svg cannot be combined');
+      const value = arg === '--svg' ? argv[++i] : arg.slice('--svg='.length);
+      if (value === undefined || value === '') throw new UsageError('--svg needs a file name');
+      options.mode = 'svg';
+      options.svgPath = value;
+    } else if (arg === '--scale' || arg.startsWith('--scale=')) {
+      const value = arg === '--scale' ? argv[++i] : arg.slice('--scale='.length);
+      const scale = Number(value);
+      if (value === undefined || value === '' || !Number.isFinite(scale) || scale <= 0) throw new UsageError('--scale needs a number above 0');
+      options.scale = scale;
+    } else if (arg.startsWith('-') && arg !== '-') {
+      throw new UsageError(`unknown option ${arg}`);
+    } else if (options.file !== null) {
+      throw new UsageError(`only one input file can be given (got ${options.file} and ${arg})`);
+    } else {
+      options.file = arg;
+    }
+  }
+  return options;
+}
+
+function readInput(file) {
+  if (file === null || file === '-') return { text: fs.readFileSync(0, 'utf8'), source: '<stdin>' };
+  try {
+    return { text: fs.readFileSync(file, 'utf8'), source: file };
+  } catch (error) {
+    throw new CaseError(`cannot read ${file}: ${error.code === 'ENOENT' ? 'no such file' : error.message}`);
+  }
+}
+
+const FIELDS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft', 'borderTop', 'borderRight', 'borderBottom', 'borderLeft'];
+
+function boxes(tree, nodes) {
+  return nodes.map(({ id, path: nodePath }) => {
+    const layout = tree.getLayout(id);
+    const record = { id, path: nodePath };
+    for (const field of FIELDS) record[field] = layout[field];
+    return record;
+  });
+}
+
+// The last step of a path, indented by depth: "root", "  children[0]", ...
+function shortName(node) {
+  return `${'  '.repeat(node.depth)}${node.depth === 0 ? 'root' : node.path.slice(node.path.lastIndexOf('.') + 1)}`;
+}
+
+function table(records, nodes) {
+  const edges = (r, kind) => ['Top', 'Right', 'Bottom', 'Left'].map((side) => r[`${kind}${side}`]).join(' ');
+  const rows = records.map((r, i) => [String(r.id), shortName(nodes[i]), String(r.x), String(r.y), String(r.width), String(r.height), edges(r, 'padding'), edges(r, 'border')]);
+  const header = ['id', 'node', 'x', 'y', 'width', 'height', 'padding t r b l', 'border t r b l'];
+  const all = [header, ...rows];
+  const widths = header.map((_, c) => Math.max(...all.map((row) => row[c].length)));
+  const leftAligned = new Set([1, 6, 7]);
+  return all.map((row) => row.map((cell, c) => (leftAligned.has(c) ? cell.padEnd(widths[c]) : cell.padStart(widths[c]))).join('  ').trimEnd()).join('\n') + '\n';
+}
+
+function main(argv) {
+  const options = parseArguments(argv);
+  if (options.help) {
+    process.stdout.write(USAGE);
+    return;
+  }
+  const { text, source } = readInput(options.file);
+  const testCase = parseCase(text, source);
+  const { LayoutTree } = require('..');
+  const tree = new LayoutTree();
+  const { rootId, nodes } = layoutCase(tree, testCase);
+  const records = boxes(tree, nodes);
+
+  if (options.mode === 'json') {
+    process.stdout.write(`[\n${records.map((r) => `  ${JSON.stringify(r)}`).join(',\n')}\n]\n`);
+  } else if (options.mode === 'svg') {
+    const children = new Map(nodes.map((n) => [n.id, n.children]));
+    const labels = new Map(nodes.map((n) => [n.id, `#${n.id} ${n.depth === 0 ? 'root' : n.path.slice(n.path.lastIndexOf('.') + 1)}`]));
+    const title = typeof testCase.name === 'string' ? testCase.name : path.basename(source);
+    const svg = toSVG(tree, rootId, { children, label: labels, scale: options.scale, title });
+    if (options.svgPath === '-') {
+      process.stdout.write(svg);
+    } else {
+      try {
+        fs.writeFileSync(options.svgPath, svg);
+      } catch (error) {
+        throw new CaseError(`cannot write ${options.svgPath}: ${error.message}`);
+      }
+      process.stderr.write(`pavona-layout: wrote ${options.svgPath}\n`);
+    }
+  } else {
+    process.stdout.write(table(records, nodes));
+  }
+}
+
+try {
+  main(process.argv.slice(2));
+} catch (error) {
+  if (error instanceof UsageError) {
+    process.stderr.write(`pavona-layout: ${error.message}\nRun pavona-layout --help for usage.\n`);
+  } else if (error instanceof CaseError) {
+    process.stderr.write(`pavona-layout: ${error.message}\n`);
+  } else {
+    process.stderr.write(`pavona-layout: ${error && error.stack ? error.stack : String(error)}\n`);
+  }
+  process.exitCode = 1;
+}
