@@ -7,7 +7,7 @@ const path = require('node:path');
 const { CaseError, parseCase, layoutCase } = require('../lib/case.js');
 const { toSVG } = require('../lib/svg.js');
 
-const USAGE = `Usage: pavona-layout [FILE] [--json | --svg OUT] [--scale N]
+const USAGE = `Usage: pavona-layout [FILE] [--case NAME] [--json | --svg OUT] [--scale N]
 
 Lays out one case and prints the computed boxes. A case is JSON in the format
 of the conformance fixtures:
@@ -28,7 +28,9 @@ of the conformance fixtures:
 the measured [width, height] of a leaf; "children" lists child nodes. Other
 fields (name, tags, expected, ...) are ignored.
 
-FILE is read, or standard input when FILE is missing or "-".
+FILE is read, or standard input when FILE is missing or "-". A fixture group
+file of the conformance suite ({ "group": ..., "cases": [...] }, as under
+tests/fixtures/) holds many cases: pick one with --case NAME.
 
 Output (one of):
   (default)     a table: id, node path, x, y, width, height, padding, border
@@ -36,6 +38,7 @@ Output (one of):
   --svg OUT     an SVG picture written to OUT ("-" for standard output)
 
 Options:
+  --case NAME   the case of that name in a fixture group file
   --scale N     pixels per layout unit in the SVG (default 1)
   -h, --help    show this text
 
@@ -46,7 +49,7 @@ a style the addon refuses, unreadable file, bad option).
 class UsageError extends Error {}
 
 function parseArguments(argv) {
-  const options = { file: null, mode: 'table', svgPath: null, scale: 1, help: false };
+  const options = { file: null, caseName: null, mode: 'table', svgPath: null, scale: 1, help: false };
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
     if (arg === '-h' || arg === '--help') {
@@ -60,6 +63,10 @@ function parseArguments(argv) {
       if (value === undefined || value === '') throw new UsageError('--svg needs a file name');
       options.mode = 'svg';
       options.svgPath = value;
+    } else if (arg === '--case' || arg.startsWith('--case=')) {
+      const value = arg === '--case' ? argv[++i] : arg.slice('--case='.length);
+      if (value === undefined || value === '') throw new UsageError('--case needs a case name');
+      options.caseName = value;
     } else if (arg === '--scale' || arg.startsWith('--scale=')) {
       const value = arg === '--scale' ? argv[++i] : arg.slice('--scale='.length);
       const scale = Number(value);
@@ -118,7 +125,7 @@ function main(argv) {
     return;
   }
   const { text, source } = readInput(options.file);
-  const testCase = parseCase(text, source);
+  const testCase = parseCase(text, source, options.caseName);
   const { LayoutTree } = require('..');
   const tree = new LayoutTree();
   const { rootId, nodes } = layoutCase(tree, testCase);

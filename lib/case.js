@@ -29,9 +29,10 @@ function isPlainObject(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value);
 }
 
-// Parses the text of a case; a malformed text gives a CaseError that names
+// Parses the text of a case, or of a fixture group ({ "cases": [...] }) from
+// which `caseName` picks one; a malformed text gives a CaseError that names
 // where the JSON goes wrong.
-function parseCase(text, source = 'input') {
+function parseCase(text, source = 'input', caseName = null) {
   const body = text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
   const { value, error } = parseJson(body);
   if (error) {
@@ -39,8 +40,21 @@ function parseCase(text, source = 'input') {
     const offset = error.offset === null ? '' : ` (offset ${error.offset})`;
     throw new CaseError(`${where}: malformed JSON: ${error.message}${offset}${error.excerpt ? `\n${error.excerpt}` : ''}`);
   }
-  checkCase(value);
-  return value;
+  const testCase = isPlainObject(value) && Array.isArray(value.cases) ? pickCase(value.cases, caseName) : value;
+  if (caseName !== null && testCase === value) throw new CaseError('--case picks a case from a fixture group file, but this input is a single case');
+  checkCase(testCase);
+  return testCase;
+}
+
+function pickCase(cases, caseName) {
+  const names = cases.map((c) => (isPlainObject(c) && typeof c.name === 'string' ? c.name : null));
+  if (caseName === null) {
+    if (cases.length === 1) return cases[0];
+    throw new CaseError(`this fixture group holds ${cases.length} cases; pick one with --case NAME (${names.filter(Boolean).slice(0, 8).join(', ')}${cases.length > 8 ? ', ...' : ''})`);
+  }
+  const index = names.indexOf(caseName);
+  if (index < 0) throw new CaseError(`no case named ${JSON.stringify(caseName)} in this fixture group`);
+  return cases[index];
 }
 
 // Checks the shape of a parsed case. Node styles are checked only for being

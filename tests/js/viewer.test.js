@@ -138,3 +138,20 @@ test('bad command lines fail with exit code 1', () => {
     assert.match(stderr, message);
   }
 });
+
+test('--case picks one case out of a fixture group file', () => {
+  const other = { ...CASE, name: 'other', available: { width: 100, height: 50 } };
+  const file = tempFile('group.json', JSON.stringify({ group: 'sample', cases: [CASE, other] }));
+  const picked = run([file, '--case', 'other', '--json']);
+  assert.equal(picked.status, 0, picked.stderr);
+  assert.deepEqual(JSON.parse(picked.stdout), expectedBoxes(other));
+  for (const [args, message] of [
+    [[file], /this fixture group holds 2 cases; pick one with --case NAME \(viewer sample, other\)/],
+    [[file, '--case', 'none'], /no case named "none" in this fixture group/],
+    [[tempFile('one.json', JSON.stringify(CASE)), '--case', 'x'], /this input is a single case/],
+  ]) {
+    const { status, stderr } = run(args);
+    assert.equal(status, 1);
+    assert.match(stderr, message);
+  }
+});
