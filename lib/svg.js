@@ -139,15 +139,18 @@ function drawLabel(box, text, clipId, fontSize) {
   return `<text ${attrs(box.absX + box.width - LABEL_INSET, box.absY - 2, ' text-anchor="end"')}>${escapeXml(text)}</text>`;
 }
 
+const LEGEND = [['border', BORDER_FILL], ['padding', PADDING_FILL], ['content', CONTENT_FILLS[0]]];
+// Width of one legend entry: swatch, space, name in a monospace font, space.
+const legendEntryWidth = (name, fontSize) => fontSize + 4 + name.length * fontSize * 0.62 + 8;
+const legendWidth = (fontSize) => LEGEND.reduce((sum, [name]) => sum + legendEntryWidth(name, fontSize), 0);
+
 function legend(x, y, fontSize) {
-  const items = [['border', BORDER_FILL], ['padding', PADDING_FILL], ['content', CONTENT_FILLS[0]]];
-  const swatch = fontSize;
   const parts = [];
   let cx = x;
-  for (const [name, fill] of items) {
-    parts.push(`<rect class="legend" x="${num(cx)}" y="${num(y)}" width="${swatch}" height="${swatch}" fill="${fill}" stroke="${OUTLINE}" stroke-width="1"/>`);
-    parts.push(`<text class="legend-label" x="${num(cx + swatch + 4)}" y="${num(y + swatch - 1)}">${name}</text>`);
-    cx += swatch + 8 + name.length * fontSize * 0.62;
+  for (const [name, fill] of LEGEND) {
+    parts.push(`<rect class="legend" x="${num(cx)}" y="${num(y)}" width="${num(fontSize)}" height="${num(fontSize)}" fill="${fill}" stroke="${OUTLINE}" stroke-width="1"/>`);
+    parts.push(`<text class="legend-label" x="${num(cx + fontSize + 4)}" y="${num(y + fontSize - 1)}">${name}</text>`);
+    cx += legendEntryWidth(name, fontSize);
   }
   return parts.join('');
 }
@@ -196,7 +199,7 @@ function toSVG(tree, rootId, options = {}) {
   const legendHeight = showLegend ? fontSize + 8 : 0;
   const viewX = minX - margin;
   const viewY = minY - margin - fontSize - 2;
-  const viewWidth = maxX - minX + 2 * margin;
+  const viewWidth = Math.max(maxX - minX, showLegend ? legendWidth(fontSize) : 0) + 2 * margin;
   const viewHeight = maxY - minY + 2 * margin + fontSize + 2 + legendHeight;
 
   const body = [];
