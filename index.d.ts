@@ -213,3 +213,38 @@ export class LayoutTree {
    */
   setTextDimensions(node: number, width: number, height: number): void;
 }
+
+/** Per-node data for {@link toSVG}: a function of the node id, a Map, or an array or object indexed by id. */
+export type PerNode<T> = ((id: number) => T | undefined) | ReadonlyMap<number, T> | readonly T[] | Readonly<Record<number, T>>;
+
+/** Options of {@link toSVG}. */
+export interface SVGOptions {
+  /**
+   * The child ids of each node, in order. A LayoutTree does not hand out child
+   * ids, so pass the lists you built; required below every node that has
+   * children, and checked against `getChildCount`.
+   */
+  children?: PerNode<readonly number[]>;
+  /** The label of each node. Default `#id`. */
+  label?: PerNode<string>;
+  /** Picture pixels per layout unit. Default 1. */
+  scale?: number;
+  /** Blank space around the picture, in layout units. Default 8. */
+  margin?: number;
+  /** Label size in layout units. Default 10. */
+  fontSize?: number;
+  /** Text of the document's `<title>`. Default "layout of node {rootId}". */
+  title?: string;
+  /** Draw the key of the border, padding and content fills. Default true. */
+  legend?: boolean;
+}
+
+/**
+ * Draws the boxes that the last `computeLayout` left below `rootId` as an SVG
+ * document: per node its border, padding and content areas, an outline and a
+ * label, at its absolute position. Nodes without area are not drawn.
+ * @returns The SVG document as a string.
+ * @throws TypeError or RangeError for bad options; Error when `children`
+ *         disagrees with the tree; the tree's own errors (an unknown id) unchanged.
+ */
+export function toSVG(tree: LayoutTree, rootId: number, options?: SVGOptions): string;

@@ -1,6 +1,6 @@
 'use strict';
 // Loads the native addon built by `npm install` (or `npm run build`) and
-// re-exports its only class, LayoutTree.
+// re-exports its only class, LayoutTree, beside toSVG, which draws a layout.
 const fs = require('node:fs');
 const path = require('node:path');
 
@@ -17,4 +17,5 @@ if (found === undefined) {
 }
 
 const { LayoutTree } = require(found);
-module.exports = { LayoutTree };
+const { toSVG } = require('./lib/svg.js');
+module.exports = { LayoutTree, toSVG };

@@ -1,7 +1,7 @@
-// ES module entry: the same LayoutTree as index.js.
+// ES module entry: the same LayoutTree and toSVG as index.js.
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
-const { LayoutTree } = require('./index.js');
+const { LayoutTree, toSVG } = require('./index.js');
 
-export { LayoutTree };
+export { LayoutTree, toSVG };

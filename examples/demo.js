@@ -51,7 +51,7 @@ function card(number, title, body) {
   return box(`card ${number}`, {
     flexDirection: 'column',
     flexGrow: 1,
-    flexBasis: px(200),
+    flexBasis: px(180),
     padding: edges(10),
     border: edges(1),
     gap: 6,
@@ -76,6 +76,7 @@ function buildScreen() {
   const sidebar = box('sidebar', {
     flexDirection: 'column',
     width: px(150),
+    flexShrink: 0,
     padding: edges(12),
     border: edges(0, 1, 0, 0),
     rowGap: 8,

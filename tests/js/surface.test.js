@@ -26,10 +26,11 @@ test('the addon exports LayoutTree alone; index.js and index.mjs re-export it', 
   const addon = require(path.join(__dirname, '../../build/pavona_layout.node'));
   assert.deepEqual(Reflect.ownKeys(addon), ['LayoutTree']);
   assert.equal(addon.LayoutTree.name, 'LayoutTree');
-  assert.deepEqual(Object.keys(require('../../index.js')), ['LayoutTree']);
+  assert.deepEqual(Object.keys(require('../../index.js')), ['LayoutTree', 'toSVG']);
   assert.equal(require('../../index.js').LayoutTree, addon.LayoutTree);
   const esm = await import('../../index.mjs');
   assert.equal(esm.LayoutTree, addon.LayoutTree);
+  assert.equal(esm.toSVG, require('../../index.js').toSVG);
 });
 
 test('the prototype holds the twelve methods in table order, attributes 7; no statics', () => {
