@@ -99,7 +99,8 @@ float stretch_fit(float area, float margins, Length min, Length max, std::option
 float minimum_contribution(Length preferred, Length min_size, bool scroll_container, std::optional<float> basis,
                            float margins, float padding_border, float min_content_contribution) {
   if (resolve(preferred, basis)) return min_content_contribution;
-  // A percentage min size of an indefinite basis counts as 0 (CSS Sizing 3 5.2.1c).
+  // DEVIATION: a percentage min size of an indefinite basis counts as 0, as
+  // in Chromium and later drafts, not as auto (CSS Sizing 3 5.3).
   if (!min_size.is_auto()) return std::max(resolve(min_size, basis).value_or(0.0f), padding_border) + margins;
   // The automatic minimum size: zero for a scroll container, else the
   // content-based minimum size, whose content size suggestion (the
