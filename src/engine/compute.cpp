@@ -143,6 +143,7 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
 void Tree::compute_layout(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
                           void* measure_data) {
   NodeStore& store = *store_;
+  store.begin_computation();
   LayoutContext context(store, measure, measure_data);
   const NodeIndex index = root.index;
   const Style& style = store[index].style;

@@ -32,4 +32,11 @@ void NodeStore::release(NodeIndex index) {
   --live_count_;
 }
 
+void NodeStore::begin_computation() {
+  if (++computation_epoch_ != 0) return;
+  // After 2^32 computations: forget every epoch rather than mistake an old one.
+  for (Slot& slot : slots_) slot.node.dirtied_in_epoch = 0;
+  computation_epoch_ = 1;
+}
+
 }  // namespace pavona::engine

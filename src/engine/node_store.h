@@ -23,6 +23,9 @@ struct Node {
   // unrounded edges at rounded_left, rounded_top. Whatever may change an
   // unrounded layout, a child list or such a final layout clears it.
   bool rounded = false;
+  // The computation epoch in which the node and its ancestors were last
+  // marked dirty (see NodeStore::computation_epoch).
+  std::uint32_t dirtied_in_epoch = 0;
   TextDimensions text;
   float rounded_left = 0.0f;
   float rounded_top = 0.0f;
@@ -54,6 +57,10 @@ class NodeStore {
 
   std::size_t live_count() const { return live_count_; }
 
+  // Counts computations; caches fill only during one.
+  std::uint32_t computation_epoch() const { return computation_epoch_; }
+  void begin_computation();
+
  private:
   struct Slot {
     std::uint32_t generation = 0;
@@ -62,6 +69,7 @@ class NodeStore {
   std::vector<Slot> slots_;  // slot 0 is a placeholder
   std::vector<NodeIndex> free_slots_;
   std::size_t live_count_ = 0;
+  std::uint32_t computation_epoch_ = 1;
 };
 
 }  // namespace pavona::engine

@@ -9,12 +9,18 @@ namespace {
 
 std::string render(NodeId id) { return "NodeId(" + std::to_string(id.to_u64()) + ")"; }
 
-// Discards the cached results of a node and of every ancestor. The whole
-// chain is walked: an ancestor can hold a result while a descendant's cache
-// is empty (after a hidden layout, for one), so stopping early is unsafe.
+// Discards the cached results of a node and of every ancestor. An empty
+// cache says nothing about the ancestors (a hidden layout empties the caches
+// of a subtree only), but a node dirtied since the last computation had its
+// whole ancestor chain dirtied then, every new parent's chain is dirtied when
+// a node moves, and only a computation fills caches again: the walk stops at
+// such a node, so building a deep tree does not walk it over and over.
 void mark_dirty_chain(NodeStore& store, NodeIndex index) {
+  const std::uint32_t epoch = store.computation_epoch();
   while (index != kNoNode) {
     Node& node = store[index];
+    if (node.dirtied_in_epoch == epoch) return;
+    node.dirtied_in_epoch = epoch;
     node.cache.clear();
     node.rounded = false;
     index = node.parent;
@@ -63,9 +69,12 @@ void Tree::set_style(NodeId node, const Style& style) {
 
 Result<void, EngineError> Tree::insert_child_at(NodeId parent, std::size_t index, NodeId child) {
   NodeStore& store = *store_;
-  // A node cannot become a child of itself or of one of its descendants.
-  for (NodeIndex ancestor = parent.index; ancestor != kNoNode; ancestor = store[ancestor].parent) {
-    if (ancestor == child.index) return fail(EngineError{EngineError::Kind::InvalidChildNode, child});
+  // A node cannot become a child of itself or of one of its descendants; a
+  // node without children has no descendants.
+  if (parent.index == child.index || !store[child.index].children.empty()) {
+    for (NodeIndex ancestor = parent.index; ancestor != kNoNode; ancestor = store[ancestor].parent) {
+      if (ancestor == child.index) return fail(EngineError{EngineError::Kind::InvalidChildNode, child});
+    }
   }
   Node& parent_node = store[parent.index];
   Node& child_node = store[child.index];

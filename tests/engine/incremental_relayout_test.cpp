@@ -1,6 +1,8 @@
-// The rounding pass may skip subtrees it rounded before; whatever the edits,
-// every final layout below the start node must stay exactly what the
-// whole-number rule makes of the current unrounded layouts.
+// Relayout after edits reuses what it can: cached results below nodes that
+// were not marked dirty, and rounded subtrees whose unrounded layouts did not
+// change. Whatever the edits, the results must be exactly those of a fresh
+// tree, and every final layout what the whole-number rule makes of the
+// current unrounded layouts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,6 +75,40 @@ int count_stale(const Tree& tree, NodeId start) {
   return stale;
 }
 
+// A new tree with the same styles, children and text dimensions below start,
+// laid out once; the number of nodes whose unrounded layout differs from it.
+int count_unlike_fresh(const Tree& tree, NodeId start, Size<AvailableSpace> space) {
+  Tree fresh;
+  struct Copy {
+    NodeId from;
+    NodeId to;
+  };
+  std::vector<Copy> copies;
+  const auto copy = [&](NodeId from) {
+    const NodeId to = fresh.create_node(tree.style(from)).value();
+    if (const TextDimensions* text = tree.text_dimensions(from)) fresh.set_text_dimensions(to, *text);
+    copies.push_back({from, to});
+    return to;
+  };
+  const NodeId fresh_root = copy(start);
+  for (std::size_t next = 0; next < copies.size(); ++next) {
+    const Copy parent = copies[next];
+    for (std::size_t i = 0; i < tree.child_count(parent.from); ++i) {
+      const NodeId child = copy(tree.child_at(parent.from, i));
+      if (!fresh.insert_child_at(parent.to, i, child)) return -1;
+    }
+  }
+  fresh.compute_layout(fresh_root, space, measure_text, nullptr);
+  int unlike = 0;
+  for (const Copy& c : copies) {
+    Layout expected = fresh.unrounded_layout(c.to);
+    // The start node's order is its parent's to assign.
+    if (c.from == start) expected.order = tree.unrounded_layout(start).order;
+    if (!same_bits(tree.unrounded_layout(c.from), expected)) ++unlike;
+  }
+  return unlike;
+}
+
 Style random_style(Random& random) {
   Style style;
   const Display displays[] = {Display::Flex, Display::Flex, Display::Grid, Display::None};
@@ -89,7 +125,7 @@ Style random_style(Random& random) {
   return style;
 }
 
-TEST(RoundingReuse, FinalLayoutsFollowTheRuleThroughRandomEdits) {
+TEST(IncrementalRelayout, RandomEditsGiveTheLayoutsOfAFreshTree) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     Random random(seed);
     Tree tree;
@@ -127,9 +163,11 @@ TEST(RoundingReuse, FinalLayoutsFollowTheRuleThroughRandomEdits) {
       // Mostly from the root, sometimes from inside, at a few widths.
       const NodeId start = random.below(4) == 0 ? node : root;
       const float widths[] = {300.0f, 301.5f, 299.25f};
-      tree.compute_layout(start, {AvailableSpace::definite(widths[random.below(3)]), AvailableSpace::max_content()},
-                          measure_text, nullptr);
+      const Size<AvailableSpace> space{AvailableSpace::definite(widths[random.below(3)]),
+                                       AvailableSpace::max_content()};
+      tree.compute_layout(start, space, measure_text, nullptr);
       ASSERT_EQ(count_stale(tree, start), 0) << "seed " << seed << " step " << step;
+      ASSERT_EQ(count_unlike_fresh(tree, start, space), 0) << "seed " << seed << " step " << step;
     }
   }
 }
