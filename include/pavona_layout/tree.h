@@ -58,7 +58,10 @@ class LayoutTree {
   // Removes the node; its children become roots and keep their ids.
   CallResult<void> remove_node(NodeNumber id);
   CallResult<void> mark_dirty(NodeNumber id);
+  // Sets the display alone; the rest of the style stays.
   CallResult<void> set_display(NodeNumber id, engine::Display display);
+  CallResult<void> set_display_flex(NodeNumber id) { return set_display(id, engine::Display::Flex); }
+  CallResult<void> set_display_none(NodeNumber id) { return set_display(id, engine::Display::None); }
   // Stores a leaf's measured size, narrowed to floats, unvalidated.
   CallResult<void> set_text_dimensions(NodeNumber id, double width, double height);
 

@@ -91,15 +91,6 @@ napi_value remove_child(napi_env env, napi_callback_info info) {
   });
 }
 
-template <engine::Display display>
-napi_value set_display(napi_env env, napi_callback_info info) {
-  return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
-    PAVONA_CHECK(tree.set_display(id, display));
-    return undefined_result(env);
-  });
-}
-
 napi_value set_style(napi_env env, napi_callback_info info) {
   return run_method<2>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
     PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
@@ -159,8 +150,8 @@ constexpr std::array<ClassEntry, 12> kMethods{{
     {"markDirty", node_method<&tree::LayoutTree::mark_dirty>},
     {"removeChild", remove_child},
     {"removeNode", node_method<&tree::LayoutTree::remove_node>},
-    {"setDisplayFlex", set_display<engine::Display::Flex>},
-    {"setDisplayNone", set_display<engine::Display::None>},
+    {"setDisplayFlex", node_method<&tree::LayoutTree::set_display_flex>},
+    {"setDisplayNone", node_method<&tree::LayoutTree::set_display_none>},
     {"setStyle", set_style},
     {"setTextDimensions", set_text_dimensions},
 }};

@@ -3,6 +3,8 @@
 // instances and the receiver check.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { LayoutTree, throwsRecord } = require('./helpers');
 
@@ -73,6 +75,8 @@ test('a receiver that the constructor did not make fails with the unwrap error b
     LayoutTree.prototype,
     LayoutTree,
     () => {},
+    new Proxy(new LayoutTree(), {}),
+    Object.freeze({}),
   ];
   for (const receiver of receivers) {
     for (const name of METHODS) {
@@ -110,4 +114,18 @@ test('a method that succeeds without a result returns undefined; ids and counts 
   ];
   assert.deepEqual(results, new Array(results.length).fill(undefined));
   assert.equal(tree.getChildCount(parent), 0);
+});
+
+test('index.js without a built addon throws one error that says how to build', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pavona-unbuilt-'));
+  try {
+    fs.copyFileSync(path.join(__dirname, '../../index.js'), path.join(dir, 'index.js'));
+    assert.throws(() => require(path.join(dir, 'index.js')), (error) => {
+      assert.match(error.message, /not built/);
+      assert.match(error.message, /npm run build/);
+      return true;
+    });
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
