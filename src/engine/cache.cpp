@@ -25,7 +25,7 @@ bool same_question(const LayoutInput& a, const LayoutInput& b) {
          same(a.parent_size.width, b.parent_size.width) && same(a.parent_size.height, b.parent_size.height) &&
          same(a.available_space.width, b.available_space.width) &&
          same(a.available_space.height, b.available_space.height) && a.content_sized == b.content_sized &&
-         a.indefinite_for_percentages == b.indefinite_for_percentages;
+         a.indefinite_for_percentages == b.indefinite_for_percentages && a.width_only == b.width_only;
 }
 
 }  // namespace

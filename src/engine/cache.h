@@ -16,6 +16,8 @@ class LayoutCache {
   const LayoutOutput* find(const LayoutInput& input) const;
   void store(const LayoutInput& input, const LayoutOutput& output);
   void clear();
+  // Drops the full layout only: the node's subtree no longer is as it left it.
+  void forget_full_layout() { full_layout_.used = false; }
   bool empty() const;
 
  private:

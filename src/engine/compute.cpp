@@ -47,6 +47,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     output = *cached;  // a full-layout hit also left the children placed as they were
   } else {
     computed = true;
+    const std::uint64_t computed_before = context.computed_layouts();
     if (context.children(node).empty()) {
       output = compute_leaf_layout(context, node, input);
     } else if (context.style(node).display == Display::Grid) {
@@ -54,7 +55,15 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     } else {
       output = compute_flex_layout(context, node, input);
     }
-    context.store()[node].cache.store(input, output);
+    LayoutCache& cache = context.store()[node].cache;
+    if (input.run_mode == RunMode::PerformLayout) {
+      context.count_computed_layout();
+    } else if (context.computed_layouts() != computed_before) {
+      // A size query that laid out a descendant in full (for its baseline)
+      // moved boxes below this node: its full layout no longer describes them.
+      cache.forget_full_layout();
+    }
+    cache.store(input, output);
   }
 
   if (input.run_mode == RunMode::PerformLayout) {

@@ -34,11 +34,16 @@ class LayoutContext {
   // have grown.
   FlexScratch& flex_scratch();
 
+  // How many full layouts have been computed (not taken from a cache) so far.
+  std::uint64_t computed_layouts() const { return computed_layouts_; }
+  void count_computed_layout() { ++computed_layouts_; }
+
  private:
   NodeStore& store_;
   MeasureFunction measure_;
   void* measure_data_;
   std::unique_ptr<FlexScratch, FlexScratchDeleter> flex_scratch_;
+  std::uint64_t computed_layouts_ = 0;
 };
 
 // Sizes or lays out one node: cache lookup, then the formatting context of its

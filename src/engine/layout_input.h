@@ -32,6 +32,10 @@ struct LayoutInput {
   // as definite for percentages inside it (CSS Flexbox 9.8: the flexed main
   // size of an item of a container whose main size is indefinite).
   Size<bool> indefinite_for_percentages{false, false};
+  // ComputeSize only: the caller reads the width alone (an intrinsic width
+  // contribution), so the node may skip laying out its height; the height of
+  // the output is then unspecified.
+  bool width_only = false;
 };
 
 struct LayoutOutput {

@@ -240,6 +240,12 @@ LayoutInput item_input(const FlexContainer& c, const FlexItem& item, RunMode mod
 float content_main_size(LayoutContext& context, const FlexContainer& c, const FlexItem& item, AvailableSpace space) {
   LayoutInput input = item_input(c, item, RunMode::ComputeSize, std::nullopt, item.measured_cross, space);
   input.content_sized = physical(true, false, c.row);
+  if (c.row) {
+    // A width from content: the height of the space does not enter it, so
+    // every such question of the item shares one cache entry.
+    input.width_only = true;
+    input.available_space.height = AvailableSpace::max_content();
+  }
   return main_of(compute_node_layout(context, item.node, input).size, c.row);
 }
 
@@ -391,6 +397,7 @@ IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, FlexCon
     for (FlexItem& item : items) {
       LayoutInput query =
           item_input(c, item, RunMode::ComputeSize, std::nullopt, std::nullopt, AvailableSpace::max_content());
+      query.width_only = true;
       query.available_space.width = AvailableSpace::min_content();
       item.target_cross_size = compute_node_layout(context, item.node, query).size.width;
       query.available_space.width = AvailableSpace::max_content();
@@ -931,9 +938,9 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   std::vector<FlexItem>& items = lease.level().items;
   std::vector<FlexLine>& lines = lease.level().lines;
   if (!size.width) size.width = auto_width(context, node, c, input.available_space.width, size.height, lease.level());
-  if (input.run_mode == RunMode::ComputeSize && size.height) {
+  if (input.run_mode == RunMode::ComputeSize && (size.height || input.width_only)) {
     LayoutOutput output;
-    output.size = {*size.width, *size.height};
+    output.size = {*size.width, size.height.value_or(0.0f)};
     return output;
   }
   set_inner_size(c, size,

@@ -1,0 +1,335 @@
+// The layout caches: a computation that hits caches must give exactly the
+// boxes of one from empty caches, whatever happened to the tree before; and
+// the caches must actually spare the work they exist to spare.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "pavona_layout/engine.h"
+
+namespace pavona::engine {
+namespace {
+
+class Random {
+ public:
+  explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
+  std::uint32_t below(std::uint32_t n) {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_ % n;
+  }
+  bool chance(std::uint32_t one_in) { return below(one_in) == 0; }
+  float quarter(std::uint32_t limit) { return static_cast<float>(below(limit * 4)) / 4.0f; }
+
+ private:
+  std::uint32_t state_;
+};
+
+Size<float> measure_text(void*, const MeasureInput& input) {
+  return input.text != nullptr ? Size<float>{input.text->width, input.text->height} : Size<float>{0.0f, 0.0f};
+}
+
+template <typename E, std::size_t N>
+E pick(Random& random, const E (&values)[N]) {
+  return values[random.below(N)];
+}
+
+Length random_length(Random& random, bool allow_auto) {
+  switch (random.below(allow_auto ? 4 : 3)) {
+    case 0:
+      return Length::fixed(random.quarter(120));
+    case 1:
+      return Length::percent(static_cast<float>(random.below(5)) * 0.25f);
+    case 2:
+      return Length::fixed(random.quarter(40));
+    default:
+      return Length::auto_();
+  }
+}
+
+std::optional<Length> maybe_length(Random& random, bool allow_auto) {
+  if (random.chance(2)) return std::nullopt;
+  return random_length(random, allow_auto);
+}
+
+// A style over the whole vocabulary, most fields usually left at their initial values.
+Style random_style(Random& random) {
+  Style s;
+  s.display = random.chance(8) ? Display::None : random.chance(5) ? Display::Grid : Display::Flex;
+  s.position = random.chance(7) ? Position::Absolute : Position::Relative;
+  const Overflow overflows[] = {Overflow::Visible, Overflow::Visible, Overflow::Hidden, Overflow::Scroll};
+  s.overflow_x = s.overflow_y = pick(random, overflows);
+  if (auto l = maybe_length(random, true)) s.size.width = *l;
+  if (auto l = maybe_length(random, true)) s.size.height = *l;
+  if (random.chance(4)) s.min_size.width = random_length(random, true);
+  if (random.chance(4)) s.min_size.height = random_length(random, true);
+  if (random.chance(4)) s.max_size.width = random_length(random, true);
+  if (random.chance(4)) s.max_size.height = random_length(random, true);
+  const FlexDirection directions[] = {FlexDirection::Row, FlexDirection::Column, FlexDirection::RowReverse,
+                                      FlexDirection::ColumnReverse};
+  s.flex_direction = pick(random, directions);
+  const FlexWrap wraps[] = {FlexWrap::NoWrap, FlexWrap::NoWrap, FlexWrap::Wrap, FlexWrap::WrapReverse};
+  s.flex_wrap = pick(random, wraps);
+  if (random.chance(2)) s.flex_grow = static_cast<float>(random.below(4)) * 0.5f;
+  if (random.chance(3)) s.flex_shrink = static_cast<float>(random.below(4)) * 0.5f;
+  if (random.chance(3)) s.flex_basis = random_length(random, true);
+  const AlignItems aligns[] = {AlignItems::Start,  AlignItems::End,      AlignItems::FlexStart, AlignItems::FlexEnd,
+                               AlignItems::Center, AlignItems::Baseline, AlignItems::Stretch};
+  if (random.chance(2)) s.align_items = pick(random, aligns);
+  if (random.chance(2)) s.align_self = pick(random, aligns);
+  const AlignContent contents[] = {AlignContent::Start,        AlignContent::End,         AlignContent::FlexStart,
+                                   AlignContent::FlexEnd,      AlignContent::Center,      AlignContent::Stretch,
+                                   AlignContent::SpaceBetween, AlignContent::SpaceEvenly, AlignContent::SpaceAround};
+  if (random.chance(2)) s.align_content = pick(random, contents);
+  if (random.chance(2)) s.justify_content = pick(random, contents);
+  auto edge = [&](bool allow_auto) {
+    if (!random.chance(3)) return Length::fixed(0);
+    if (allow_auto && random.chance(4)) return Length::auto_();
+    if (random.chance(5)) return Length::fixed(-random.quarter(10));
+    return random.chance(4) ? Length::percent(0.1f) : Length::fixed(random.quarter(12));
+  };
+  s.margin = {edge(true), edge(true), edge(true), edge(true)};
+  auto side = [&] {
+    if (!random.chance(3)) return LengthPercentage::fixed(0);
+    return random.chance(5) ? LengthPercentage::percent(0.05f) : LengthPercentage::fixed(random.quarter(8));
+  };
+  s.padding = {side(), side(), side(), side()};
+  s.border = {side(), side(), side(), side()};
+  if (random.chance(3)) s.gap = {LengthPercentage::fixed(random.quarter(10)), LengthPercentage::fixed(random.quarter(10))};
+  return s;
+}
+
+std::vector<NodeId> subtree(const Tree& tree, NodeId root) {
+  std::vector<NodeId> nodes;
+  std::vector<NodeId> stack{root};
+  while (!stack.empty()) {
+    const NodeId node = stack.back();
+    stack.pop_back();
+    nodes.push_back(node);
+    for (std::size_t i = tree.child_count(node); i-- > 0;) stack.push_back(tree.child_at(node, i));
+  }
+  return nodes;
+}
+
+// A copy of root's subtree with empty caches; returns the copy's nodes in
+// the order of subtree(tree, root).
+std::vector<NodeId> copy_subtree(const Tree& tree, NodeId root, Tree& copy) {
+  std::vector<NodeId> originals = subtree(tree, root);
+  std::vector<NodeId> copies;
+  for (NodeId node : originals) {
+    const NodeId made = copy.create_node(tree.style(node)).value();
+    if (const TextDimensions* text = tree.text_dimensions(node)) copy.set_text_dimensions(made, *text);
+    copies.push_back(made);
+  }
+  for (std::size_t i = 0; i < originals.size(); ++i) {
+    for (std::size_t c = 0; c < tree.child_count(originals[i]); ++c) {
+      const NodeId child = tree.child_at(originals[i], c);
+      const std::size_t at = static_cast<std::size_t>(std::find(originals.begin(), originals.end(), child) -
+                                                      originals.begin());
+      EXPECT_TRUE(copy.insert_child_at(copies[i], c, copies[at]).ok());
+    }
+  }
+  return copies;
+}
+
+bool same_bits(const Layout& a, const Layout& b) { return std::memcmp(&a, &b, sizeof(Layout)) == 0; }
+
+struct Scene {
+  Tree tree;
+  NodeId root;
+  std::vector<NodeId> nodes;  // every node ever made, removed ones included
+};
+
+void build_random_tree(Scene& scene, Random& random, std::size_t count) {
+  scene.root = scene.tree.create_node(random_style(random)).value();
+  scene.nodes = {scene.root};
+  for (std::size_t i = 1; i < count; ++i) {
+    const NodeId parent = scene.nodes[random.below(static_cast<std::uint32_t>(scene.nodes.size()))];
+    const NodeId node = scene.tree.create_node(random_style(random)).value();
+    if (random.chance(2)) scene.tree.set_text_dimensions(node, {random.quarter(90), random.quarter(40)});
+    EXPECT_TRUE(scene.tree.insert_child_at(parent, scene.tree.child_count(parent), node).ok());
+    scene.nodes.push_back(node);
+  }
+}
+
+NodeId random_live_node(Scene& scene, Random& random) {
+  for (;;) {
+    const NodeId node = scene.nodes[random.below(static_cast<std::uint32_t>(scene.nodes.size()))];
+    if (scene.tree.contains(node)) return node;
+  }
+}
+
+bool in_subtree(const Tree& tree, NodeId root, NodeId node) {
+  for (std::optional<NodeId> at = node; at; at = tree.parent(*at)) {
+    if (*at == root) return true;
+  }
+  return false;
+}
+
+void random_edit(Scene& scene, Random& random) {
+  Tree& tree = scene.tree;
+  const NodeId node = random_live_node(scene, random);
+  switch (random.below(7)) {
+    case 0:
+      tree.set_style(node, random_style(random));
+      break;
+    case 1:
+      tree.set_text_dimensions(node, {random.quarter(90), random.quarter(40)});
+      break;
+    case 2:
+      tree.mark_dirty(node);
+      break;
+    case 3: {  // move a node under another (refused when it would make a cycle)
+      const NodeId parent = random_live_node(scene, random);
+      if (node == scene.root) break;
+      std::size_t count = tree.child_count(parent);
+      if (tree.parent(node) == parent) --count;
+      (void)tree.insert_child_at(parent, random.below(static_cast<std::uint32_t>(count) + 1), node);
+      break;
+    }
+    case 4:
+      if (std::optional<NodeId> parent = tree.parent(node)) {
+        EXPECT_TRUE(tree.remove_child(*parent, node).ok());
+      }
+      break;
+    case 5:
+      if (node != scene.root) tree.remove_node(node);
+      break;
+    default: {  // lay out a node of the tree on its own, as computeLayout on a child does
+      if (in_subtree(tree, scene.root, node)) {
+        tree.compute_layout(node, {AvailableSpace::definite(random.quarter(300)), AvailableSpace::max_content()},
+                            measure_text, nullptr);
+      }
+      break;
+    }
+  }
+}
+
+Size<AvailableSpace> random_space(Random& random) {
+  const AvailableSpace height =
+      random.chance(2) ? AvailableSpace::max_content() : AvailableSpace::definite(random.quarter(300));
+  return {AvailableSpace::definite(random.quarter(400)), height};
+}
+
+// Every box of the subtree, unrounded and final, bit for bit as a copy of the
+// tree with empty caches lays it out.
+::testing::AssertionResult matches_fresh_copy(const Tree& tree, NodeId root, Size<AvailableSpace> space) {
+  Tree copy;
+  const std::vector<NodeId> copies = copy_subtree(tree, root, copy);
+  copy.compute_layout(copies[0], space, measure_text, nullptr);
+  const std::vector<NodeId> originals = subtree(tree, root);
+  for (std::size_t i = 0; i < originals.size(); ++i) {
+    if (!same_bits(tree.unrounded_layout(originals[i]), copy.unrounded_layout(copies[i])) ||
+        !same_bits(tree.layout(originals[i]), copy.layout(copies[i]))) {
+      const Layout& got = tree.unrounded_layout(originals[i]);
+      const Layout& want = copy.unrounded_layout(copies[i]);
+      return ::testing::AssertionFailure() << "node " << i << " of the subtree: cached (" << got.x << ", " << got.y
+                                           << ", " << got.width << " x " << got.height << "), fresh (" << want.x
+                                           << ", " << want.y << ", " << want.width << " x " << want.height << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(LayoutCache, HitsGiveTheBoxesOfAComputationFromEmptyCaches) {
+  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+    Random random(seed);
+    Scene scene;
+    build_random_tree(scene, random, 8 + random.below(30));
+    Size<AvailableSpace> space = random_space(random);
+    for (int round = 0; round < 25; ++round) {
+      const int edits = static_cast<int>(random.below(4));
+      for (int e = 0; e < edits; ++e) random_edit(scene, random);
+      if (random.chance(3)) space = random_space(random);  // otherwise the same question: the root may hit
+      scene.tree.compute_layout(scene.root, space, measure_text, nullptr);
+      ASSERT_TRUE(matches_fresh_copy(scene.tree, scene.root, space)) << "seed " << seed << ", round " << round;
+    }
+  }
+}
+
+// After computeLayout on a child, computing its parent again reports what it
+// would have had the child never been computed on its own.
+TEST(LayoutCache, ComputingAChildAloneDoesNotLeaveItsParentsResultStale) {
+  Tree tree;
+  Style row;
+  row.size = {Length::fixed(200), Length::fixed(50)};
+  row.justify_content = AlignContent::Center;
+  const NodeId parent = tree.create_node(row).value();
+  Style fixed;
+  fixed.size = {Length::fixed(40), Length::fixed(20)};
+  const NodeId first = tree.create_node(fixed).value();
+  const NodeId second = tree.create_node(fixed).value();
+  ASSERT_TRUE(tree.insert_child_at(parent, 0, first).ok());
+  ASSERT_TRUE(tree.insert_child_at(parent, 1, second).ok());
+  const Size<AvailableSpace> space{AvailableSpace::definite(300), AvailableSpace::max_content()};
+
+  tree.compute_layout(parent, space, measure_text, nullptr);
+  const Layout before = tree.layout(second);
+  EXPECT_EQ(before.x, 100.0f);
+
+  tree.compute_layout(second, {AvailableSpace::definite(10), AvailableSpace::definite(10)}, measure_text, nullptr);
+  EXPECT_EQ(tree.layout(second).x, 0.0f);
+  EXPECT_EQ(tree.layout(second).y, 0.0f);
+
+  tree.compute_layout(parent, space, measure_text, nullptr);
+  EXPECT_TRUE(same_bits(tree.layout(second), before));
+  EXPECT_TRUE(matches_fresh_copy(tree, parent, space));
+}
+
+struct MeasureLog {
+  std::vector<NodeId> measured;
+};
+
+Size<float> logging_measure(void* data, const MeasureInput& input) {
+  static_cast<MeasureLog*>(data)->measured.push_back(input.node);
+  return measure_text(nullptr, input);
+}
+
+// An unchanged tree costs the root's cache hit; a changed leaf costs its own
+// measurements, with every sibling whose size does not depend on it answered
+// from its cache.
+TEST(LayoutCache, RelayoutMeasuresOnlyWhatChanged) {
+  Tree tree;
+  Style column;
+  column.flex_direction = FlexDirection::Column;
+  const NodeId root = tree.create_node(column).value();
+  std::vector<NodeId> leaves;
+  for (int row_index = 0; row_index < 4; ++row_index) {
+    Style row;
+    row.flex_wrap = FlexWrap::Wrap;
+    row.align_items = AlignItems::FlexStart;  // no item's size depends on another's
+    const NodeId row_node = tree.create_node(row).value();
+    ASSERT_TRUE(tree.insert_child_at(root, tree.child_count(root), row_node).ok());
+    for (int i = 0; i < 5; ++i) {
+      const Style item;
+      const NodeId leaf = tree.create_node(item).value();
+      tree.set_text_dimensions(leaf, {static_cast<float>(20 + 7 * i), 10});
+      ASSERT_TRUE(tree.insert_child_at(row_node, tree.child_count(row_node), leaf).ok());
+      leaves.push_back(leaf);
+    }
+  }
+  const Size<AvailableSpace> space{AvailableSpace::definite(150), AvailableSpace::max_content()};
+  MeasureLog log;
+  tree.compute_layout(root, space, logging_measure, &log);
+  EXPECT_FALSE(log.measured.empty());
+
+  log.measured.clear();
+  tree.compute_layout(root, space, logging_measure, &log);
+  EXPECT_TRUE(log.measured.empty()) << "an unchanged tree is one cache hit";
+
+  const NodeId changed = leaves[7];
+  tree.set_text_dimensions(changed, {33, 10});  // its line and row keep their sizes
+  log.measured.clear();
+  tree.compute_layout(root, space, logging_measure, &log);
+  EXPECT_FALSE(log.measured.empty());
+  for (NodeId node : log.measured) EXPECT_EQ(node, changed) << "only the changed leaf is measured again";
+  EXPECT_TRUE(matches_fresh_copy(tree, root, space));
+}
+
+}  // namespace
+}  // namespace pavona::engine
