@@ -16,9 +16,13 @@ export interface Dimension {
 
 /** The four sides of a box, fixed lengths; a side left out is 0. */
 export interface Edges {
+  /** Top side. Default 0. */
   top?: number;
+  /** Right side. Default 0. */
   right?: number;
+  /** Bottom side. Default 0. */
   bottom?: number;
+  /** Left side. Default 0. */
   left?: number;
 }
 
@@ -111,13 +115,21 @@ export interface LayoutResult {
   width: number;
   /** Border-box height. */
   height: number;
+  /** Resolved padding width, top side. */
   paddingTop: number;
+  /** Resolved padding width, right side. */
   paddingRight: number;
+  /** Resolved padding width, bottom side. */
   paddingBottom: number;
+  /** Resolved padding width, left side. */
   paddingLeft: number;
+  /** Resolved border width, top side. */
   borderTop: number;
+  /** Resolved border width, right side. */
   borderRight: number;
+  /** Resolved border width, bottom side. */
   borderBottom: number;
+  /** Resolved border width, left side. */
   borderLeft: number;
 }
 
