@@ -3,6 +3,7 @@
 // and exports. Usage: node scripts/win/build.js
 'use strict';
 const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
@@ -58,6 +59,26 @@ function checkLinkage(file) {
   }
 }
 
+// Forwarders of napi_win.cpp that nothing else in the addon calls any more: dead entries of its list.
+function warnUnusedForwarders() {
+  const objectDir = path.join(buildDir, 'CMakeFiles', 'pavona_addon.dir');
+  const objects = fs.readdirSync(objectDir, { recursive: true }).filter((file) => file.endsWith('.obj'));
+  const table = objects.find((file) => path.basename(file) === 'napi_win.cpp.obj');
+  if (table === undefined) return;
+  const symbols = (args, file) => {
+    const nm = run('x86_64-w64-mingw32-nm', [...args, path.join(objectDir, file)], { capture: true });
+    return [...nm.stdout.matchAll(/ [TU] ((?:napi|node_api)_\w+)$/gm)].map((m) => m[1]);
+  };
+  const called = new Set(objects.filter((file) => file !== table).flatMap((file) => symbols(['-u'], file)));
+  const unused = symbols(['--defined-only'], table).filter((name) => name !== 'napi_register_module_v1' && !called.has(name));
+  if (unused.length > 0) {
+    console.warn(
+      `pavona_layout (Windows): warning: the addon no longer calls ${unused.join(', ')}; ` +
+        `remove their entries from PAVONA_NODE_API_FUNCTIONS in src/addon/napi_win.cpp`,
+    );
+  }
+}
+
 const configure = run('cmake', [
   '-S', root,
   '-B', buildDir,
@@ -78,4 +99,5 @@ if (build.status !== 0) {
 }
 
 for (const addon of addons) checkLinkage(addon);
+warnUnusedForwarders();
 console.log(`pavona_layout (Windows): built ${path.relative(root, addons[0])}; imports system DLLs only`);

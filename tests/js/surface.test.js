@@ -25,7 +25,8 @@ const METHODS = [
 const UNWRAP = 'Failed to unwrap exclusive reference of `LayoutTree` type from napi value';
 
 test('the addon exports LayoutTree alone; index.js and index.mjs re-export it', async () => {
-  const addon = require(path.join(__dirname, '../../build/pavona_layout.node'));
+  const buildDir = process.platform === 'win32' ? 'build-win' : 'build';
+  const addon = require(path.join(__dirname, '../..', buildDir, 'pavona_layout.node'));
   assert.deepEqual(Reflect.ownKeys(addon), ['LayoutTree']);
   assert.equal(addon.LayoutTree.name, 'LayoutTree');
   assert.deepEqual(Object.keys(require('../../index.js')), ['LayoutTree', 'toSVG']);
