@@ -224,6 +224,32 @@ void BM_FlatGridLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_FlatGridLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// A grid whose children are small grids of two text items each.
+BuiltTree grid_of_grids_tree(std::size_t nodes) {
+  Builder b(static_cast<std::uint32_t>(nodes) * 7919u);
+  Style grid;
+  grid.display = Display::Grid;
+  grid.gap = {LengthPercentage::fixed(4), LengthPercentage::fixed(2)};
+  const NodeId root = b.add({}, grid);
+  while (b.size() < nodes) {
+    const NodeId cell = b.add(root, grid);
+    b.text(cell, Style{});
+    b.text(cell, Style{});
+  }
+  return b.finish();
+}
+void BM_GridOfGridsLayout(benchmark::State& state) {
+  BuiltTree built = grid_of_grids_tree(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (NodeId node : built.nodes) built.tree.mark_dirty(node);
+    state.ResumeTiming();
+    lay_out(built);
+  }
+  set_per_node(state, built.nodes.size());
+}
+BENCHMARK(BM_GridOfGridsLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // Grids nested in grids, each with a text sibling: the cost of a level must
 // not multiply with depth.
 BuiltTree nested_grid_tree(std::size_t depth) {

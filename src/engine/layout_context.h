@@ -15,6 +15,11 @@ struct FlexScratchDeleter {
   void operator()(FlexScratch* scratch) const;
 };
 
+struct GridScratch;  // the grid algorithm's reusable buffers (grid/grid.cpp)
+struct GridScratchDeleter {
+  void operator()(GridScratch* scratch) const;
+};
+
 class LayoutContext {
  public:
   LayoutContext(NodeStore& store, MeasureFunction measure, void* measure_data)
@@ -26,6 +31,10 @@ class LayoutContext {
   // Where a parent writes a child's location (x, y) and margins after the
   // child's PerformLayout.
   Layout& unrounded_layout(NodeIndex node) { return store_[node].unrounded; }
+
+  // Buffers the grid algorithm reuses across the containers of one
+  // computation, one set per level of nested grids.
+  GridScratch& grid_scratch();
 
   Size<float> measure(NodeIndex node, const MeasureInput& input) const;
 
@@ -39,6 +48,7 @@ class LayoutContext {
   void count_computed_layout() { ++computed_layouts_; }
 
  private:
+  std::unique_ptr<GridScratch, GridScratchDeleter> grid_scratch_;
   NodeStore& store_;
   MeasureFunction measure_;
   void* measure_data_;

@@ -2,6 +2,7 @@
 // follows the grid sizing algorithm (CSS Grid 11.1); placement, track sizing
 // and track alignment live beside it.
 #include <algorithm>
+#include <deque>
 
 #include "engine/absolute.h"
 #include "engine/grid/grid_internal.h"
@@ -9,7 +10,55 @@
 
 namespace pavona::engine {
 namespace grid {
+
+// Everything one grid layout works with; the buffers are reused between the
+// passes of the algorithm and, through GridScratch, between containers.
+struct GridState {
+  std::vector<GridItem> items;
+  GridAxis columns;
+  GridAxis rows;
+  std::vector<float> scratch;
+  std::vector<float> column_positions;
+  std::vector<float> row_positions;
+};
+
+}  // namespace grid
+
+struct GridScratch {
+  std::deque<grid::GridState> levels;  // a deque: growing keeps the outer levels in place
+  std::size_t depth = 0;
+};
+
+void GridScratchDeleter::operator()(GridScratch* scratch) const { delete scratch; }
+
+GridScratch& LayoutContext::grid_scratch() {
+  if (!grid_scratch_) grid_scratch_.reset(new GridScratch);
+  return *grid_scratch_;
+}
+
+namespace grid {
 namespace {
+
+// The state of the grid being laid out at the current level of nesting; a
+// nested grid takes the next level.
+class GridStateLease {
+ public:
+  explicit GridStateLease(GridScratch& scratch) : scratch_(scratch), state_(take(scratch)) {}
+  ~GridStateLease() { --scratch_.depth; }
+  GridStateLease(const GridStateLease&) = delete;
+  GridStateLease& operator=(const GridStateLease&) = delete;
+  GridState& state() { return state_; }
+
+ private:
+  static GridState& take(GridScratch& scratch) {
+    if (scratch.depth == scratch.levels.size()) scratch.levels.emplace_back();
+    GridState& state = scratch.levels[scratch.depth++];
+    state.items.clear();
+    return state;
+  }
+  GridScratch& scratch_;
+  GridState& state_;
+};
 
 Edges<float> padding_and_border(const Style& style, std::optional<float> basis_width) {
   const Edges<float> padding = resolve(style.padding, basis_width);
@@ -108,17 +157,6 @@ float minimum_contribution(Length preferred, Length min_size, bool scroll_contai
   if (scroll_container) return padding_border + margins;
   return min_content_contribution;
 }
-
-// Everything one grid layout works with; the buffers are reused between the
-// passes of the algorithm.
-struct GridState {
-  std::vector<GridItem> items;
-  GridAxis columns;
-  GridAxis rows;
-  std::vector<float> scratch;
-  std::vector<float> column_positions;
-  std::vector<float> row_positions;
-};
 
 // CSS Grid 6: the in-flow children become grid items; absolutely positioned
 // and display none children do not.
@@ -413,7 +451,8 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
   using namespace grid;
   const Style& style = context.style(node);
   const ContainerBox box = resolve_container_box(style, input);
-  GridState state;
+  GridStateLease lease(context.grid_scratch());
+  GridState& state = lease.state();
 
   // CSS Grid 6 and 8.5: the grid items and their places in the implicit grid.
   collect_grid_items(context, node, state.items);
