@@ -249,7 +249,7 @@ float content_main_size(LayoutContext& context, const FlexContainer& c, const Fl
   return main_of(compute_node_layout(context, item.node, input).size, c.row);
 }
 
-FlexItem describe_item(const FlexContainer& c, NodeIndex node, const Style& style) {
+[[gnu::noinline]] FlexItem describe_item(const FlexContainer& c, NodeIndex node, const Style& style) {
   FlexItem item;
   item.node = node;
   item.align_self = resolved_align_self(*c.style, style);
@@ -312,7 +312,7 @@ bool flex_base_is_definite(LayoutContext& context, const FlexContainer& c, const
 
 // CSS Flexbox 9.2 step 3: flex base size and hypothetical main size, with the
 // automatic minimum size of 4.5.
-void determine_flex_base_size(LayoutContext& context, const FlexContainer& c, FlexItem& item) {
+[[gnu::noinline]] void determine_flex_base_size(LayoutContext& context, const FlexContainer& c, FlexItem& item) {
   const Style& style = context.style(item.node);
   const std::optional<float> basis = definite_flex_basis(context, c, item);
   item.definite_basis = basis.has_value();
@@ -453,7 +453,7 @@ IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, FlexCon
 
 // The container's border-box width when neither the parent nor the style
 // fixes it: fit-content in definite space, else the intrinsic size asked for.
-float auto_width(LayoutContext& context, NodeIndex node, const FlexContainer& c, AvailableSpace space,
+[[gnu::noinline]] float auto_width(LayoutContext& context, NodeIndex node, const FlexContainer& c, AvailableSpace space,
                  std::optional<float> known_height, FlexLevel& scratch) {
   const IntrinsicWidths widths = intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height),
                                                   scratch.items, scratch.lines);
@@ -472,7 +472,7 @@ float auto_width(LayoutContext& context, NodeIndex node, const FlexContainer& c,
 
 // ---------------------------------------------------------------------------
 // CSS Flexbox 9.3 step 5: collect flex items into flex lines.
-void collect_flex_lines(const FlexContainer& c, std::span<const FlexItem> items, float line_limit,
+[[gnu::noinline]] void collect_flex_lines(const FlexContainer& c, std::span<const FlexItem> items, float line_limit,
                         std::vector<FlexLine>& lines) {
   if (items.empty()) return;
   if (!c.wrap) {
@@ -502,7 +502,7 @@ float outer_hypothetical_main_sum(std::span<const FlexItem> items, float gap) {
 }
 
 // CSS Flexbox 9.7: resolving flexible lengths of one line.
-void resolve_flexible_lengths(std::span<FlexItem> items, float inner_main, float gap) {
+[[gnu::noinline]] void resolve_flexible_lengths(std::span<FlexItem> items, float inner_main, float gap) {
   const float gaps = items.empty() ? 0.0f : gap * static_cast<float>(items.size() - 1);
 
   // Step 1: the used flex factor.
@@ -591,7 +591,7 @@ void resolve_flexible_lengths(std::span<FlexItem> items, float inner_main, float
 // CSS Flexbox 9.4 step 7: the hypothetical cross size of each item, laid out
 // with its used main size. Baseline-aligned items are laid out in full, for
 // their baselines; the final layout then hits that result.
-void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContainer& c, std::span<FlexItem> items) {
+[[gnu::noinline]] void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContainer& c, std::span<FlexItem> items) {
   for (FlexItem& item : items) {
     const bool baseline = c.row && is_baseline_aligned(item, c);
     item.baseline = 0;
@@ -604,7 +604,7 @@ void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContai
 }
 
 // CSS Flexbox 9.4 step 8: the cross size of each line.
-void calculate_line_cross_sizes(const FlexContainer& c, std::span<FlexItem> items, std::span<FlexLine> lines) {
+[[gnu::noinline]] void calculate_line_cross_sizes(const FlexContainer& c, std::span<FlexItem> items, std::span<FlexLine> lines) {
   const std::optional<float> inner_cross = cross_of(c.inner, c.row);
   for (FlexLine& line : lines) {
     float max_outer = 0;
@@ -649,7 +649,7 @@ float line_cross_sum(std::span<const FlexLine> lines, float gap) {
 AlignContent resolved_align_content(const Style& style) { return style.align_content.value_or(AlignContent::Stretch); }
 
 // CSS Flexbox 9.4 step 9: align-content: stretch grows the lines.
-void stretch_lines(const FlexContainer& c, std::span<FlexLine> lines, float inner_cross) {
+[[gnu::noinline]] void stretch_lines(const FlexContainer& c, std::span<FlexLine> lines, float inner_cross) {
   if (!c.wrap || lines.empty() || resolved_align_content(*c.style) != AlignContent::Stretch) return;
   const float free_space = inner_cross - line_cross_sum(lines, c.cross_gap);
   if (!(free_space > 0)) return;
@@ -658,7 +658,7 @@ void stretch_lines(const FlexContainer& c, std::span<FlexLine> lines, float inne
 }
 
 // CSS Flexbox 9.4 step 11: the used cross size of each item.
-void determine_used_cross_sizes(std::span<FlexItem> items, std::span<const FlexLine> lines) {
+[[gnu::noinline]] void determine_used_cross_sizes(std::span<FlexItem> items, std::span<const FlexLine> lines) {
   for (const FlexLine& line : lines) {
     for (std::size_t i = line.begin; i < line.end; ++i) {
       FlexItem& item = items[i];
@@ -716,7 +716,7 @@ Distribution distribute(AlignContent mode, float free_space, std::size_t count, 
 
 // CSS Flexbox 9.5 step 12: main-axis alignment of one line: auto margins
 // take positive free space, else justify-content distributes it.
-void align_main_axis(const FlexContainer& c, std::span<FlexItem> line_items, float inner_main) {
+[[gnu::noinline]] void align_main_axis(const FlexContainer& c, std::span<FlexItem> line_items, float inner_main) {
   float used = line_items.empty() ? 0.0f : c.main_gap * static_cast<float>(line_items.size() - 1);
   int auto_margins = 0;
   for (const FlexItem& item : line_items) {
@@ -750,7 +750,7 @@ void align_main_axis(const FlexContainer& c, std::span<FlexItem> line_items, flo
 // CSS Flexbox 9.6 steps 13 and 14: cross-axis alignment of each item in its
 // line (auto margins, then align-self), physically from the line's top or
 // left edge.
-void align_items_in_line(const FlexContainer& c, std::span<FlexItem> line_items, const FlexLine& line) {
+[[gnu::noinline]] void align_items_in_line(const FlexContainer& c, std::span<FlexItem> line_items, const FlexLine& line) {
   for (FlexItem& item : line_items) {
     const float free_space = line.cross_size - item.target_cross_size - item.margins_cross();
     float offset = 0;
@@ -788,7 +788,7 @@ void align_items_in_line(const FlexContainer& c, std::span<FlexItem> line_items,
 
 // CSS Flexbox 9.6 step 16: align-content places the lines; wrap-reverse
 // stacks them from the far edge.
-void align_lines(const FlexContainer& c, std::span<FlexLine> lines, float inner_cross) {
+[[gnu::noinline]] void align_lines(const FlexContainer& c, std::span<FlexLine> lines, float inner_cross) {
   const float free_space = inner_cross - line_cross_sum(lines, c.cross_gap);
   const Distribution distribution =
       c.wrap ? distribute(resolved_align_content(*c.style), free_space, lines.size(), c.wrap_reverse) : Distribution{};
@@ -916,6 +916,41 @@ float item_baseline(const FlexContainer& c, const FlexItem& item, const LayoutOu
   return top + output.first_baseline.value_or(output.size.height);
 }
 
+// The final layout of every item at its used size (PerformLayout), its
+// location, the container's content size and first baseline. Percentages
+// inside the items keep the bases they had while the items were measured.
+[[gnu::noinline]] void layout_items(LayoutContext& context, const FlexContainer& c, std::span<FlexItem> items,
+                                   std::span<const FlexLine> lines, LayoutOutput& output) {
+  const std::size_t baseline_item = first_baseline_item(c, items, lines);
+  float content_right = output.size.width;
+  float content_bottom = output.size.height;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    FlexItem& item = items[i];
+    const std::optional<float> cross =
+        item.stretched ? std::optional<float>(item.target_cross_size) : item.measured_cross;
+    const LayoutInput item_layout_input =
+        item_input(c, item, RunMode::PerformLayout, item.target_main_size, cross, main_of(c.item_space, c.row));
+    const LayoutOutput item_output = compute_node_layout(context, item.node, item_layout_input);
+    write_item_layout(context, c, item);
+    if (i == baseline_item) output.first_baseline = item_baseline(c, item, item_output);
+    const Layout& layout = context.unrounded_layout(item.node);
+    content_right = std::max(content_right, layout.x + item_output.size.width + layout.margin.right + c.padding.right);
+    content_bottom =
+        std::max(content_bottom, layout.y + item_output.size.height + layout.margin.bottom + c.padding.bottom);
+  }
+  output.content_size = {content_right, content_bottom};
+}
+
+[[gnu::noinline]] void place_absolute_children(LayoutContext& context, const FlexContainer& c, NodeIndex node,
+                                              Size<float> container) {
+  for (NodeIndex child : context.children(node)) {
+    const Style& child_style = context.style(child);
+    if (child_style.position == Position::Absolute && child_style.display != Display::None) {
+      place_absolute_child(context, c, child, container);
+    }
+  }
+}
+
 }  // namespace
 
 LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
@@ -1032,33 +1067,8 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
     align_items_in_line(c, line_items, line);
   }
 
-  // The final layout of every item at its used size. Percentages inside the
-  // items keep the bases they had while the items were measured.
-  const std::size_t baseline_item = first_baseline_item(c, items, lines);
-  float content_right = container.width;
-  float content_bottom = container.height;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    FlexItem& item = items[i];
-    const std::optional<float> cross = item.stretched ? std::optional<float>(item.target_cross_size) : item.measured_cross;
-    const LayoutInput item_layout_input =
-        item_input(c, item, RunMode::PerformLayout, item.target_main_size, cross, main_of(c.item_space, c.row));
-    const LayoutOutput item_output = compute_node_layout(context, item.node, item_layout_input);
-    write_item_layout(context, c, item);
-    if (i == baseline_item) output.first_baseline = item_baseline(c, item, item_output);
-    const Layout& layout = context.unrounded_layout(item.node);
-    content_right = std::max(content_right, layout.x + item_output.size.width + layout.margin.right + c.padding.right);
-    content_bottom =
-        std::max(content_bottom, layout.y + item_output.size.height + layout.margin.bottom + c.padding.bottom);
-  }
-  output.content_size = {content_right, content_bottom};
-
-  for (NodeIndex child : context.children(node)) {
-    const Style& child_style = context.style(child);
-    if (child_style.position == Position::Absolute && child_style.display != Display::None) {
-      place_absolute_child(context, c, child, container);
-    }
-  }
-
+  layout_items(context, c, items, lines, output);
+  place_absolute_children(context, c, node, container);
   return output;
 }
 

@@ -1,0 +1,196 @@
+// The whole-number rule of the rounding pass, leaf and hidden layout at the
+// root, and inputs that must neither crash nor hang a computation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "engine/node_store.h"
+#include "engine/rounding.h"
+#include "pavona_layout/engine.h"
+
+namespace pavona::engine {
+namespace {
+
+Size<float> measure_text(void*, const MeasureInput& input) {
+  return input.text != nullptr ? Size<float>{input.text->width, input.text->height} : Size<float>{0.0f, 0.0f};
+}
+
+constexpr Size<AvailableSpace> kWide{AvailableSpace::definite(500), AvailableSpace::max_content()};
+
+// A parent at unrounded x parent_x with children at the given unrounded x and
+// width, rounded from the parent.
+struct RoundingCase {
+  float parent_x;
+  std::vector<float> child_x;
+  std::vector<float> child_width;
+  std::vector<float> want_x;
+  std::vector<float> want_width;
+};
+
+TEST(Rounding, PositionsRoundAloneAndSizesSpanRoundedAbsoluteEdges) {
+  const RoundingCase cases[] = {
+      // Abutting thirds keep abutting: widths 33, 34, 33.
+      {0.0f, {0.0f, 33.333332f, 66.666664f}, {33.333332f, 33.333332f, 33.333332f}, {0, 33, 67}, {33, 34, 33}},
+      // Halves away from zero.
+      {0.0f, {2.5f, -2.5f}, {1.0f, 1.0f}, {3, -3}, {1, 1}},
+      // A child at 10.4 in a parent at 10.4 reports 10 (its left edge rounds
+      // to 21, its parent's to 10).
+      {10.4f, {10.4f}, {5.0f}, {10}, {5}},
+  };
+  for (const RoundingCase& c : cases) {
+    Tree tree;
+    const NodeId root = tree.create_node(Style{}).value();
+    const NodeId parent = tree.create_node(Style{}).value();
+    ASSERT_TRUE(tree.insert_child_at(root, 0, parent).ok());
+    NodeStore& store = tree.store();
+    store[parent.index].unrounded.x = c.parent_x;
+    std::vector<NodeId> children;
+    for (std::size_t i = 0; i < c.child_x.size(); ++i) {
+      const NodeId child = tree.create_node(Style{}).value();
+      ASSERT_TRUE(tree.insert_child_at(parent, i, child).ok());
+      store[child.index].unrounded.x = c.child_x[i];
+      store[child.index].unrounded.width = c.child_width[i];
+      children.push_back(child);
+    }
+    round_layout(store, root.index);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      EXPECT_EQ(tree.layout(children[i]).x, c.want_x[i]) << "child " << i << " in parent at " << c.parent_x;
+      EXPECT_EQ(tree.layout(children[i]).width, c.want_width[i]) << "child " << i << " in parent at " << c.parent_x;
+    }
+  }
+}
+
+TEST(Rounding, SlightlyNegativePositionsReportNegativeZero) {
+  Tree tree;
+  const NodeId root = tree.create_node(Style{}).value();
+  const NodeId child = tree.create_node(Style{}).value();
+  ASSERT_TRUE(tree.insert_child_at(root, 0, child).ok());
+  tree.store()[child.index].unrounded.x = -0.25f;
+  round_layout(tree.store(), root.index);
+  EXPECT_EQ(tree.layout(child).x, 0.0f);
+  EXPECT_TRUE(std::signbit(tree.layout(child).x));
+}
+
+TEST(Rounding, PaddingEdgesRoundAtTheirAbsolutePositions) {
+  Tree tree;
+  Style style;
+  style.padding = {LengthPercentage::fixed(2.5f), LengthPercentage::fixed(2.5f), LengthPercentage::fixed(2.5f),
+                   LengthPercentage::fixed(2.5f)};
+  const NodeId leaf = tree.create_node(style).value();
+  tree.set_text_dimensions(leaf, {10, 10});
+  tree.compute_layout(leaf, kWide, measure_text, nullptr);
+  const Layout& l = tree.layout(leaf);
+  EXPECT_EQ(l.width, 15.0f);
+  EXPECT_EQ(l.height, 15.0f);
+  EXPECT_EQ(l.padding.left, 3.0f);
+  EXPECT_EQ(l.padding.top, 3.0f);
+  EXPECT_EQ(l.padding.right, 2.0f);
+  EXPECT_EQ(l.padding.bottom, 2.0f);
+}
+
+// A leaf root is its measured size plus padding and border, whatever space
+// it is given; without text dimensions it is its padding and border alone.
+TEST(LeafRoot, IsItsContentPlusPaddingAndBorder) {
+  struct Case {
+    bool has_text;
+    float padding;
+    Size<AvailableSpace> space;
+    float want_width, want_height;
+  };
+  const Case cases[] = {
+      {true, 0, kWide, 40, 12},
+      {true, 2, kWide, 44, 16},
+      {true, 0, {AvailableSpace::definite(10), AvailableSpace::definite(5)}, 40, 12},
+      {false, 0, {AvailableSpace::definite(300), AvailableSpace::definite(200)}, 0, 0},
+      {false, 3, {AvailableSpace::definite(300), AvailableSpace::definite(200)}, 6, 6},
+  };
+  for (const Case& c : cases) {
+    Tree tree;
+    Style style;
+    style.padding = {LengthPercentage::fixed(c.padding), LengthPercentage::fixed(c.padding),
+                     LengthPercentage::fixed(c.padding), LengthPercentage::fixed(c.padding)};
+    const NodeId leaf = tree.create_node(style).value();
+    if (c.has_text) tree.set_text_dimensions(leaf, {40, 12});
+    tree.compute_layout(leaf, c.space, measure_text, nullptr);
+    EXPECT_EQ(tree.layout(leaf).width, c.want_width);
+    EXPECT_EQ(tree.layout(leaf).height, c.want_height);
+  }
+}
+
+TEST(HiddenRoot, ReportsNoSizeAndZeroesItsSubtree) {
+  Tree tree;
+  Style hidden;
+  hidden.display = Display::None;
+  hidden.padding = {LengthPercentage::fixed(4), LengthPercentage::fixed(4), LengthPercentage::fixed(4),
+                    LengthPercentage::fixed(4)};
+  const NodeId root = tree.create_node(hidden).value();
+  const NodeId child = tree.create_node(Style{}).value();
+  const NodeId grandchild = tree.create_node(Style{}).value();
+  tree.set_text_dimensions(grandchild, {30, 10});
+  ASSERT_TRUE(tree.insert_child_at(root, 0, child).ok());
+  ASSERT_TRUE(tree.insert_child_at(child, 0, grandchild).ok());
+
+  // First visible, so that the hidden layout has boxes to clear.
+  Style visible = hidden;
+  visible.display = Display::Flex;
+  tree.set_style(root, visible);
+  tree.compute_layout(root, kWide, measure_text, nullptr);
+  ASSERT_EQ(tree.layout(grandchild).width, 30.0f);
+
+  tree.set_style(root, hidden);
+  tree.compute_layout(root, kWide, measure_text, nullptr);
+  EXPECT_EQ(tree.layout(root).width, 0.0f);
+  EXPECT_EQ(tree.layout(root).height, 0.0f);
+  EXPECT_EQ(tree.layout(root).padding.left, 4.0f);
+  EXPECT_EQ(tree.layout(child), Layout{});
+  EXPECT_EQ(tree.layout(grandchild), Layout{});
+}
+
+// Hostile numbers in styles, text dimensions and the available space: every
+// computation must end, and a repeated one must give the same bits.
+TEST(HostileInput, NonFiniteNegativeAndHugeNumbersFinish) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {nan, inf, -inf, -1e30f, 1e30f, -5.0f, 0.0f, 3.0f};
+  for (float v : values) {
+    for (const FlexWrap wrap : {FlexWrap::NoWrap, FlexWrap::Wrap}) {
+      for (const FlexDirection direction : {FlexDirection::Row, FlexDirection::Column}) {
+        Tree tree;
+        Style container;
+        container.flex_wrap = wrap;
+        container.flex_direction = direction;
+        container.gap = {LengthPercentage::fixed(v), LengthPercentage::fixed(v)};
+        container.align_items = AlignItems::Baseline;
+        container.justify_content = AlignContent::SpaceEvenly;
+        const NodeId root = tree.create_node(container).value();
+        for (int i = 0; i < 4; ++i) {
+          Style item;
+          item.flex_grow = i == 0 ? v : 1.0f;
+          item.flex_shrink = i == 1 ? v : 1.0f;
+          item.flex_basis = i == 2 ? Length::fixed(v) : Length::percent(v);
+          item.size.width = Length::fixed(v);
+          item.min_size.height = Length::fixed(v);
+          item.max_size.width = Length::percent(v);
+          item.margin.left = Length::fixed(v);
+          item.padding.top = LengthPercentage::fixed(v);
+          item.position = i == 3 ? Position::Absolute : Position::Relative;
+          const NodeId child = tree.create_node(item).value();
+          tree.set_text_dimensions(child, {v, v});
+          ASSERT_TRUE(tree.insert_child_at(root, tree.child_count(root), child).ok());
+        }
+        const Size<AvailableSpace> space{AvailableSpace::definite(v), AvailableSpace::definite(v)};
+        tree.compute_layout(root, space, measure_text, nullptr);
+        const Layout first = tree.layout(tree.child_at(root, 0));
+        tree.mark_dirty(tree.child_at(root, 3));
+        tree.compute_layout(root, space, measure_text, nullptr);
+        EXPECT_EQ(std::memcmp(&first, &tree.layout(tree.child_at(root, 0)), sizeof(Layout)), 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pavona::engine
