@@ -94,7 +94,8 @@ LayoutOutput measure_node_size(LayoutContext& context, NodeIndex node, OptionalS
 
 void layout_hidden(LayoutContext& context, NodeIndex node) {
   NodeStore& store = context.store();
-  std::vector<NodeIndex> stack{node};
+  std::vector<NodeIndex>& stack = context.walk_stack();
+  stack.push_back(node);
   while (!stack.empty()) {
     const NodeIndex current = stack.back();
     stack.pop_back();

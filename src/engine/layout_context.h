@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/layout_input.h"
 #include "engine/node_store.h"
@@ -43,6 +44,13 @@ class LayoutContext {
   // have grown.
   FlexScratch& flex_scratch();
 
+  // An empty stack for walks over a subtree (the hidden layout), reused so
+  // that a walk allocates nothing once it has grown.
+  std::vector<NodeIndex>& walk_stack() {
+    walk_stack_.clear();
+    return walk_stack_;
+  }
+
   // How many full layouts have been computed (not taken from a cache) so far.
   std::uint64_t computed_layouts() const { return computed_layouts_; }
   void count_computed_layout() { ++computed_layouts_; }
@@ -54,6 +62,7 @@ class LayoutContext {
   void* measure_data_;
   std::unique_ptr<FlexScratch, FlexScratchDeleter> flex_scratch_;
   std::uint64_t computed_layouts_ = 0;
+  std::vector<NodeIndex> walk_stack_;
 };
 
 // Sizes or lays out one node: cache lookup, then the formatting context of its

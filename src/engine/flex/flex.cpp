@@ -430,8 +430,9 @@ IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, FlexCon
     return widths;
   }
 
-  // Chromium sums the items' contributions (9.9.3) along the line, without
-  // the flex fractions of 9.9.1.
+  // DEVIATION: CSS Flexbox 9.9.1 grows the line by the largest flex
+  // fraction; Chromium, whose rendering we match, sums the items'
+  // contributions (9.9.3) along the line instead.
   std::size_t count = 0;
   for (FlexItem& item : items) {
     determine_flex_base_size(context, c, item);
