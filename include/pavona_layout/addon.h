@@ -79,6 +79,9 @@ CallResult<std::uint32_t> to_uint32(napi_env env, napi_value value);  // ECMAScr
 CallResult<double> to_double(napi_env env, napi_value value);
 CallResult<std::optional<double>> to_optional_double(napi_env env, napi_value value);  // undefined, null: none
 
+// The text of a JavaScript string as UTF-8; a failure has an empty reason.
+CallResult<std::string> utf8_of(napi_env env, napi_value string);
+
 // Result conversions.
 CallResult<napi_value> undefined_result(napi_env env);
 CallResult<napi_value> uint32_result(napi_env env, std::uint32_t value);

@@ -79,13 +79,8 @@ ErrorRecord capture(napi_env env, napi_value exception, int depth) {
 
   std::string reason;
   napi_value text = nullptr;
-  std::size_t length = 0;
-  if (napi_coerce_to_string(env, exception, &text) == napi_ok &&
-      napi_get_value_string_utf8(env, text, nullptr, 0, &length) == napi_ok) {
-    reason.resize(length + 1);
-    std::size_t copied = 0;
-    if (napi_get_value_string_utf8(env, text, reason.data(), reason.size(), &copied) != napi_ok) copied = 0;
-    reason.resize(copied);
+  if (napi_coerce_to_string(env, exception, &text) == napi_ok) {
+    if (auto read = utf8_of(env, text)) reason = std::move(read.value());
   }
 
   std::unique_ptr<ErrorRecord> cause;
@@ -145,6 +140,17 @@ CallResult<tree::LayoutTree*> find_tree(napi_env env, napi_value receiver) {
   if (status == napi_ok) status = napi_unwrap(env, receiver, &native);
   if (status != napi_ok) return fail(host_failure(status, std::string(kUnwrapFailure)));
   return static_cast<tree::LayoutTree*>(native);
+}
+
+CallResult<std::string> utf8_of(napi_env env, napi_value string) {
+  std::size_t length = 0;
+  napi_status status = napi_get_value_string_utf8(env, string, nullptr, 0, &length);
+  if (status != napi_ok) return fail(host_failure(status, ""));
+  std::string text(length + 1, '\0');
+  status = napi_get_value_string_utf8(env, string, text.data(), text.size(), &length);
+  if (status != napi_ok) return fail(host_failure(status, ""));
+  text.resize(length);
+  return text;
 }
 
 CallResult<std::uint32_t> to_uint32(napi_env env, napi_value value) {

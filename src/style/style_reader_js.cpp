@@ -100,18 +100,6 @@ class Keys {
   napi_status status_ = napi_ok;
 };
 
-// A JavaScript string as UTF-8; a failure has an empty reason.
-CallResult<std::string> utf8_of(napi_env env, napi_value string) {
-  std::size_t length = 0;
-  napi_status status = napi_get_value_string_utf8(env, string, nullptr, 0, &length);
-  if (status != napi_ok) return fail(host_failure(status, ""));
-  std::string text(length + 1, '\0');
-  status = napi_get_value_string_utf8(env, string, text.data(), text.size(), &length);
-  if (status != napi_ok) return fail(host_failure(status, ""));
-  text.resize(length);
-  return text;
-}
-
 CallResult<std::string> coerced_text(napi_env env, napi_value value) {
   napi_value string = nullptr;
   const napi_status status = napi_coerce_to_string(env, value, &string);
