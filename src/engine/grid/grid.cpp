@@ -184,7 +184,6 @@ void create_implicit_tracks(GridAxis& axis, std::uint32_t track_count) {
 
 // CSS Grid 10.1: each gutter takes part in track sizing as a fixed-size track.
 void set_gutters(GridAxis& axis, float gap) {
-  axis.gap = gap;
   for (std::size_t i = 1; i < axis.tracks.size(); i += 2) {
     GridTrack& gutter = axis.tracks[i];
     gutter.min_sizing = {TrackSizingFunction::Kind::Fixed, gap};

@@ -78,7 +78,6 @@ struct GridTrack {
 struct GridAxis {
   std::vector<GridTrack> tracks;
   std::uint32_t track_count = 0;
-  float gap = 0.0f;
 
   GridTrack& track(std::uint32_t index) { return tracks[2 * static_cast<std::size_t>(index)]; }
   const GridTrack& track(std::uint32_t index) const { return tracks[2 * static_cast<std::size_t>(index)]; }
