@@ -135,9 +135,8 @@ function main(argv) {
     process.stdout.write(`[\n${records.map((r) => `  ${JSON.stringify(r)}`).join(',\n')}\n]\n`);
   } else if (options.mode === 'svg') {
     const children = new Map(nodes.map((n) => [n.id, n.children]));
-    const labels = new Map(nodes.map((n) => [n.id, `#${n.id} ${n.depth === 0 ? 'root' : n.path.slice(n.path.lastIndexOf('.') + 1)}`]));
     const title = typeof testCase.name === 'string' ? testCase.name : path.basename(source);
-    const svg = toSVG(tree, rootId, { children, label: labels, scale: options.scale, title });
+    const svg = toSVG(tree, rootId, { children, scale: options.scale, title });
     if (options.svgPath === '-') {
       process.stdout.write(svg);
     } else {

@@ -12,6 +12,8 @@
 const DEFAULT_MARGIN = 8;
 const DEFAULT_FONT_SIZE = 10;
 const LABEL_INSET = 3;
+// Advance of a monospace font's character, in ems (DejaVu Sans Mono: 0.602).
+const MONOSPACE_ADVANCE = 0.62;
 
 // Content fills cycle with depth so that a child stands out from its parent.
 const CONTENT_FILLS = ['#eef4fb', '#fdf3e1', '#eaf6ec', '#f5ecf8', '#fbeaea', '#e9f6f6'];
@@ -122,8 +124,11 @@ function drawBox(box, clipId) {
 // Where a node's label goes: a leaf's inside its content box (for a text leaf
 // that is where its text would be); a container's in its top border and
 // padding strip when that is tall enough, else on a tab just above its top
-// edge, at the right, where it rarely covers the parent's content.
-function drawLabel(box, text, clipId, fontSize) {
+// edge, at the right, where it rarely covers the parent's content. Tabs on
+// the same line that would overlap (a child flush with its parent's top right
+// corner) move left of the ones placed before them; `tabs` keeps, per line,
+// the spans taken.
+function drawLabel(box, text, clipId, fontSize, tabs) {
   const l = box.layout;
   const strip = l.borderTop + l.paddingTop;
   const attrs = (x, y, extra) => `class="label${box.leaf ? '' : ' container'}" x="${num(x)}" y="${num(y)}"${extra}`;
@@ -136,12 +141,27 @@ function drawLabel(box, text, clipId, fontSize) {
   if (strip >= fontSize) {
     return `<text ${attrs(box.absX + l.borderLeft + LABEL_INSET, box.absY + fontSize * 0.85 + (strip - fontSize) / 2, ` clip-path="url(#${clipId})"`)}>${escapeXml(text)}</text>`;
   }
-  return `<text ${attrs(box.absX + box.width - LABEL_INSET, box.absY - 2, ' text-anchor="end"')}>${escapeXml(text)}</text>`;
+  const baseline = box.absY - 2;
+  const width = String(text).length * fontSize * 0.9 * MONOSPACE_ADVANCE;
+  const taken = tabs.get(baseline) ?? [];
+  let right = box.absX + box.width - LABEL_INSET;
+  for (let moved = true; moved;) {
+    moved = false;
+    for (const [left, end] of taken) {
+      if (right > left && right - width < end) {
+        right = left - LABEL_INSET;
+        moved = true;
+      }
+    }
+  }
+  taken.push([right - width, right]);
+  tabs.set(baseline, taken);
+  return `<text ${attrs(right, baseline, ' text-anchor="end"')}>${escapeXml(text)}</text>`;
 }
 
 const LEGEND = [['border', BORDER_FILL], ['padding', PADDING_FILL], ['content', CONTENT_FILLS[0]]];
 // Width of one legend entry: swatch, space, name in a monospace font, space.
-const legendEntryWidth = (name, fontSize) => fontSize + 4 + name.length * fontSize * 0.62 + 8;
+const legendEntryWidth = (name, fontSize) => fontSize + 4 + name.length * fontSize * MONOSPACE_ADVANCE + 8;
 const legendWidth = (fontSize) => LEGEND.reduce((sum, [name]) => sum + legendEntryWidth(name, fontSize), 0);
 
 function legend(x, y, fontSize) {
@@ -204,11 +224,12 @@ function toSVG(tree, rootId, options = {}) {
 
   const body = [];
   const labels = [];
+  const tabs = new Map();
   boxes.forEach((box, index) => {
     const clipId = `clip-${index}`;
     body.push(drawBox(box, clipId));
     const text = label(box.id) ?? `#${box.id}`;
-    if (text !== '') labels.push(drawLabel(box, text, clipId, fontSize));
+    if (text !== '') labels.push(drawLabel(box, text, clipId, fontSize, tabs));
   });
 
   const title = options.title ?? `layout of node ${rootId}`;

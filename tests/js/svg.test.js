@@ -139,3 +139,14 @@ test('toSVG reports the addon errors of unknown nodes unchanged', () => {
   const tree = new LayoutTree();
   assert.throws(() => toSVG(tree, 7), (error) => error.code === 'GenericFailure' && /Node 7 not found/.test(error.message));
 });
+
+test('labels on tabs above flush top right corners do not cover each other', () => {
+  // A root and its first child share their top right corner; neither has room for its label inside.
+  const tree = fakeTree({ 0: { width: 200, height: 40 }, 1: { width: 200, height: 20 }, 2: { width: 20, height: 20 } }, { 0: 1, 1: 1 });
+  const elements = parseXml(toSVG(tree, 0, { children: [[1], [2], []], label: ['outer', 'inner', 'leaf'], fontSize: 10 }));
+  const at = (text) => elements.find((e) => e.name === 'text' && e.text === text).attributes;
+  const [outer, inner] = [at('outer'), at('inner')];
+  assert.equal(outer.y, inner.y, 'both tabs are on the line above the shared top edge');
+  assert.equal(outer['text-anchor'], 'end');
+  assert.ok(Number(inner.x) <= Number(outer.x) - 5 * 10 * 0.5, `the inner tab ends left of the outer one (${inner.x} vs ${outer.x})`);
+});
