@@ -39,8 +39,9 @@ inline constexpr std::string_view kStringPhrase = "native type `std::string`";
 // Per-environment data, kept as the module's instance data.
 
 struct EnvironmentData {
-  napi_ref layout_tree_class = nullptr;  // strong: count 1 for the environment's life
-  napi_ref style_keys = nullptr;         // an array of the style readers' property keys
+  napi_ref layout_tree_class = nullptr;    // strong: count 1 for the environment's life
+  napi_ref style_keys = nullptr;           // an array of the style readers' property keys
+  napi_ref layout_result_maker = nullptr;  // see create_layout_result_maker; may be absent
 };
 
 EnvironmentData* environment_data(napi_env env);
@@ -119,5 +120,11 @@ CallResult<style::LayoutStyle> read_layout_style(napi_env env, napi_value value)
 
 // A fresh object with the twelve numbers of getLayout, attributes 7, in order.
 CallResult<napi_value> write_layout_result(napi_env env, const layout::LayoutResult& result);
+
+// A function, compiled once per environment, that returns the same object as
+// an object literal: defining twelve properties one by one through Node-API
+// costs several times more. Null when the environment cannot compile it;
+// getLayout then defines the properties itself.
+napi_ref create_layout_result_maker(napi_env env);
 
 }  // namespace pavona::addon

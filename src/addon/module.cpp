@@ -160,6 +160,7 @@ void finalize_environment(napi_env env, void* data, void*) {
   auto* environment = static_cast<EnvironmentData*>(data);
   if (environment->layout_tree_class != nullptr) napi_delete_reference(env, environment->layout_tree_class);
   if (environment->style_keys != nullptr) napi_delete_reference(env, environment->style_keys);
+  if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
   delete environment;
 }
 
@@ -199,6 +200,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
   auto keys = create_style_keys(env);
   if (!keys) return fail(ErrorRecord(keys.error().status(), "Failed to register class `LayoutTree`"));
   environment->style_keys = keys.value();
+  environment->layout_result_maker = create_layout_result_maker(env);
   status = napi_set_named_property(env, exports, "LayoutTree", constructor);
   if (status != napi_ok) return failure(status);
   return {};

@@ -45,6 +45,7 @@
   X(napi_is_error, 3)                     \
   X(napi_is_exception_pending, 2)         \
   X(napi_reference_unref, 3)              \
+  X(napi_run_script, 3)                   \
   X(napi_set_element, 4)                  \
   X(napi_set_instance_data, 4)            \
   X(napi_set_named_property, 4)           \
