@@ -42,6 +42,11 @@ struct EnvironmentData {
   napi_ref layout_tree_class = nullptr;    // strong: count 1 for the environment's life
   napi_ref style_keys = nullptr;           // an array of the style readers' property keys
   napi_ref layout_result_maker = nullptr;  // see create_layout_result_maker; may be absent
+  // The receiver that find_tree last accepted (a weak reference: it keeps
+  // nothing alive) and its native tree, so that calls on the same instance
+  // skip the tag check and the unwrap.
+  napi_ref last_receiver = nullptr;
+  tree::LayoutTree* last_tree = nullptr;
 };
 
 EnvironmentData* environment_data(napi_env env);

@@ -125,7 +125,38 @@ std::string_view value_type_name(napi_valuetype type) {
   }
 }
 
+namespace {
+
+// The tree of the receiver that find_tree accepted last, when this is it: a
+// weak reference gives the object back only while it lives, and an object
+// keeps its tag and its wrap for life.
+tree::LayoutTree* remembered_tree(const EnvironmentData* data, napi_env env, napi_value receiver) {
+  if (data == nullptr || data->last_receiver == nullptr) return nullptr;
+  napi_value last = nullptr;
+  bool same = false;
+  if (napi_get_reference_value(env, data->last_receiver, &last) != napi_ok || last == nullptr) return nullptr;
+  if (napi_strict_equals(env, last, receiver, &same) != napi_ok || !same) return nullptr;
+  return data->last_tree;
+}
+
+void remember_tree(EnvironmentData* data, napi_env env, napi_value receiver, tree::LayoutTree* tree) {
+  if (data == nullptr) return;
+  if (data->last_receiver != nullptr) {
+    napi_delete_reference(env, data->last_receiver);
+    data->last_receiver = nullptr;
+  }
+  if (napi_create_reference(env, receiver, 0, &data->last_receiver) != napi_ok) {
+    data->last_receiver = nullptr;
+    return;
+  }
+  data->last_tree = tree;
+}
+
+}  // namespace
+
 CallResult<tree::LayoutTree*> find_tree(napi_env env, napi_value receiver) {
+  EnvironmentData* data = environment_data(env);
+  if (tree::LayoutTree* remembered = remembered_tree(data, env, receiver)) return remembered;
   static constexpr std::string_view kUnwrapFailure =
       "Failed to unwrap exclusive reference of `LayoutTree` type from napi value";
   // The tag check would convert a primitive receiver to an object (and throw
@@ -139,7 +170,9 @@ CallResult<tree::LayoutTree*> find_tree(napi_env env, napi_value receiver) {
   void* native = nullptr;
   if (status == napi_ok) status = napi_unwrap(env, receiver, &native);
   if (status != napi_ok) return fail(host_failure(status, std::string(kUnwrapFailure)));
-  return static_cast<tree::LayoutTree*>(native);
+  auto* const found = static_cast<tree::LayoutTree*>(native);
+  remember_tree(data, env, receiver, found);
+  return found;
 }
 
 CallResult<std::string> utf8_of(napi_env env, napi_value string) {

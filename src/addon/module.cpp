@@ -161,6 +161,7 @@ void finalize_environment(napi_env env, void* data, void*) {
   if (environment->layout_tree_class != nullptr) napi_delete_reference(env, environment->layout_tree_class);
   if (environment->style_keys != nullptr) napi_delete_reference(env, environment->style_keys);
   if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
+  if (environment->last_receiver != nullptr) napi_delete_reference(env, environment->last_receiver);
   delete environment;
 }
 

@@ -49,6 +49,7 @@
   X(napi_set_element, 4)                  \
   X(napi_set_instance_data, 4)            \
   X(napi_set_named_property, 4)           \
+  X(napi_strict_equals, 4)                \
   X(napi_throw, 2)                        \
   X(napi_type_tag_object, 3)              \
   X(napi_typeof, 3)                       \
