@@ -17,6 +17,7 @@ const nodeVersion = process.env.PAVONA_WIN_NODE_VERSION || '20.20.2';
 const cacheDir =
   process.env.PAVONA_CACHE_DIR || path.join(process.env.XDG_CACHE_HOME || path.join(os.homedir(), '.cache'), 'pavona-layout');
 const prefix = path.join(buildDir, 'wine-prefix');
+const timeoutMinutes = 20;
 const testPaths = process.argv.length > 2 ? process.argv.slice(2) : ['tests/js/', 'tests/win/'];
 
 const wineEnv = {
@@ -112,9 +113,15 @@ function runNodeExe(wine, exe, args) {
     shown = text.length;
   };
   const ticker = setInterval(echo, 500);
+  // A hung test must not hold CI: wineserver -k ends every process of the prefix, node.exe among them.
+  const limit = setTimeout(() => {
+    console.error(`pavona_layout (Windows): node.exe still running after ${timeoutMinutes} minutes; stopping it`);
+    stopWineServer();
+  }, timeoutMinutes * 60 * 1000);
   return new Promise((resolve) => {
     child.on('exit', (code, signal) => {
       clearInterval(ticker);
+      clearTimeout(limit);
       echo();
       resolve(signal ? 1 : code);
     });
