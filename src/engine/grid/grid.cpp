@@ -195,11 +195,12 @@ void set_gutters(GridAxis& axis, float gap) {
 // the columns are sized the item's area is indefinite in both axes: its rows
 // count as infinite (CSS Grid 11.1 step 1).
 float outer_width(LayoutContext& context, NodeIndex node, AvailableSpace constraint) {
-  const Edges<float> margin = resolve_margin(context.style(node).margin, std::nullopt);
-  const LayoutOutput output =
-      measure_node_size(context, node, {std::nullopt, std::nullopt}, {std::nullopt, std::nullopt},
-                        {constraint, AvailableSpace::max_content()});
-  return output.size.width + horizontal(margin);
+  LayoutInput input;
+  input.run_mode = RunMode::ComputeSize;
+  input.available_space = {constraint, AvailableSpace::max_content()};
+  input.width_only = true;
+  const LayoutOutput output = compute_node_layout(context, node, input);
+  return output.size.width + horizontal(resolve_margin(context.style(node).margin, std::nullopt));
 }
 
 // The column-axis contributions of every item.
@@ -463,6 +464,11 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
   // within the container's width (found first when it is not fixed).
   compute_column_contributions(context, state);
   const float inner_width = determine_inner_width(context, node, input, box, state);
+  if (input.run_mode == RunMode::ComputeSize && input.width_only) {
+    LayoutOutput output;
+    output.size = {inner_width + box.padding_border_sum.width, box.known.height.value_or(0.0f)};
+    return output;
+  }
   size_columns(style, box, inner_width, state);
 
   // Step 2: the rows, from the items laid out at the width of their columns.
