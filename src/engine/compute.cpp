@@ -28,6 +28,27 @@ OptionalSize styled_size(const Style& style, OptionalSize parent_size, Size<floa
   return result;
 }
 
+// Writes a laid-out node's own size, content size, padding and border. A
+// computed layout may have moved or resized any child, so the subtree needs
+// rounding again; a cached one left the children as they were. Out of line,
+// so that the recursion through compute_node_layout keeps a small frame.
+[[gnu::noinline]] void write_own_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input,
+                                        const LayoutOutput& output, bool computed) {
+  Node& written = context.store()[node];
+  const Layout before = written.unrounded;
+  written.unrounded.width = output.size.width;
+  written.unrounded.height = output.size.height;
+  written.unrounded.content_width = output.content_size.width;
+  written.unrounded.content_height = output.content_size.height;
+  written.unrounded.padding = resolve(written.style.padding, input.parent_size.width);
+  written.unrounded.border = resolve(written.style.border, input.parent_size.width);
+  if (computed) {
+    forget_rounding(context.store(), node);
+  } else if (!same_layout(before, written.unrounded)) {
+    written.rounded = false;
+  }
+}
+
 }  // namespace
 
 Size<float> LayoutContext::measure(NodeIndex, const MeasureInput& input) const {
@@ -66,23 +87,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     cache.store(input, output);
   }
 
-  if (input.run_mode == RunMode::PerformLayout) {
-    Node& written = context.store()[node];
-    const Layout before = written.unrounded;
-    written.unrounded.width = output.size.width;
-    written.unrounded.height = output.size.height;
-    written.unrounded.content_width = output.content_size.width;
-    written.unrounded.content_height = output.content_size.height;
-    written.unrounded.padding = resolve(written.style.padding, input.parent_size.width);
-    written.unrounded.border = resolve(written.style.border, input.parent_size.width);
-    // A computed layout may have moved or resized any child; a cached one
-    // left the children as they were.
-    if (computed) {
-      forget_rounding(context.store(), node);
-    } else if (!same_layout(before, written.unrounded)) {
-      written.rounded = false;
-    }
-  }
+  if (input.run_mode == RunMode::PerformLayout) write_own_layout(context, node, input, output, computed);
   return output;
 }
 

@@ -67,13 +67,35 @@ struct FlexLine {
   float offset_cross = 0;  // physical, inside the content box
 };
 
+// The container, as its items see it.
+struct FlexContainer {
+  const Style* style = nullptr;
+  bool row = true;
+  bool main_reversed = false;
+  bool wrap = false;
+  bool wrap_reverse = false;
+  Edges<float> padding{};
+  Edges<float> border{};
+  Size<float> padding_border{0, 0};
+  OptionalSize min_size{};  // border box
+  OptionalSize max_size{};
+  OptionalSize inner{};          // the content box, when known
+  OptionalSize percent_basis{};  // the content box, when definite: what percentages inside resolve against
+  Size<AvailableSpace> item_space{};                      // for the items' margin boxes
+  float main_gap = 0;
+  float cross_gap = 0;
+};
+
 }  // namespace
 
 // One set of buffers per nesting level of flex containers: a container keeps
 // its level while its items lay out their own children one level deeper.
+// The container descriptions live here too, off the recursion's stack.
 struct FlexLevel {
   std::vector<FlexItem> items;
   std::vector<FlexLine> lines;
+  FlexContainer container;
+  FlexContainer intrinsic;  // the container with an indefinite width
 };
 
 struct FlexScratch {
@@ -128,27 +150,9 @@ bool is_scroll_container(const Style& style) {
   return scrolls(style.overflow_x) || scrolls(style.overflow_y);
 }
 
-// The container, as its items see it.
-struct FlexContainer {
-  const Style* style = nullptr;
-  bool row = true;
-  bool main_reversed = false;
-  bool wrap = false;
-  bool wrap_reverse = false;
-  Edges<float> padding{};
-  Edges<float> border{};
-  Size<float> padding_border{0, 0};
-  OptionalSize min_size{};  // border box
-  OptionalSize max_size{};
-  OptionalSize inner{};          // the content box, when known
-  OptionalSize percent_basis{};  // the content box, when definite: what percentages inside resolve against
-  Size<AvailableSpace> item_space{};                      // for the items' margin boxes
-  float main_gap = 0;
-  float cross_gap = 0;
-};
 
-FlexContainer describe_container(const Style& style, const LayoutInput& input) {
-  FlexContainer c;
+[[gnu::noinline]] void describe_container(FlexContainer& c, const Style& style, const LayoutInput& input) {
+  c = FlexContainer{};
   c.style = &style;
   c.row = style.flex_direction == FlexDirection::Row || style.flex_direction == FlexDirection::RowReverse;
   c.main_reversed =
@@ -163,7 +167,6 @@ FlexContainer describe_container(const Style& style, const LayoutInput& input) {
   c.max_size = resolve(style.max_size, input.parent_size);
   if (input.content_sized.width) c.min_size.width = c.max_size.width = std::nullopt;
   if (input.content_sized.height) c.min_size.height = c.max_size.height = std::nullopt;
-  return c;
 }
 
 // A border-box size from content: limited by min and max, never below
@@ -249,8 +252,10 @@ float content_main_size(LayoutContext& context, const FlexContainer& c, const Fl
   return main_of(compute_node_layout(context, item.node, input).size, c.row);
 }
 
-[[gnu::noinline]] FlexItem describe_item(const FlexContainer& c, NodeIndex node, const Style& style) {
-  FlexItem item;
+// Appends the item that a child makes.
+[[gnu::noinline]] void add_item(std::vector<FlexItem>& items, const FlexContainer& c, NodeIndex node,
+                                const Style& style) {
+  FlexItem& item = items.emplace_back();
   item.node = node;
   item.align_self = resolved_align_self(*c.style, style);
   const bool row = c.row;
@@ -284,7 +289,6 @@ float content_main_size(LayoutContext& context, const FlexContainer& c, const Fl
   // Negative or NaN factors are invalid in CSS; they act as 0.
   item.flex_grow = std::max(0.0f, style.flex_grow);
   item.flex_shrink = std::max(0.0f, style.flex_shrink);
-  return item;
 }
 
 // CSS Flexbox 9.8: a stretched item of a single-line container with a
@@ -359,8 +363,8 @@ struct IntrinsicWidths {
 
 // CSS Flexbox 9.9.3: an item's main-size min- or max-content contribution
 // (border box), its flex base size being the one of an indefinite container.
-float main_size_contribution(LayoutContext& context, const FlexContainer& c, const FlexItem& item,
-                             AvailableSpace constraint) {
+[[gnu::noinline]] float main_size_contribution(LayoutContext& context, const FlexContainer& c, const FlexItem& item,
+                                               AvailableSpace constraint) {
   const float content = content_main_size(context, c, item, constraint);
   // As in Chromium: a definite preferred size replaces the content size
   // rather than only raising it, and only a definite flex base size limits
@@ -373,11 +377,24 @@ float main_size_contribution(LayoutContext& context, const FlexContainer& c, con
   return clamp_border_box(contribution, item.min_main, item.max_main, item.padding_border_main);
 }
 
+// An item's width under a min- or max-content constraint, in a column.
+[[gnu::noinline]] float cross_size_contribution(LayoutContext& context, const FlexContainer& c, const FlexItem& item,
+                                                AvailableSpace constraint) {
+  LayoutInput query =
+      item_input(c, item, RunMode::ComputeSize, std::nullopt, std::nullopt, AvailableSpace::max_content());
+  query.width_only = true;
+  query.available_space.width = constraint;
+  return compute_node_layout(context, item.node, query).size.width;
+}
+
 // Content-box widths of the container, whose own width is indefinite here.
 // A column container takes the largest contribution of its items (9.9.2).
-IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, FlexContainer c,
-                                 std::optional<float> inner_height, std::vector<FlexItem>& items,
-                                 std::vector<FlexLine>& lines) {
+[[gnu::noinline]] IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, const FlexContainer& base,
+                                                   std::optional<float> inner_height, FlexLevel& level) {
+  FlexContainer& c = level.intrinsic;
+  c = base;
+  std::vector<FlexItem>& items = level.items;
+  std::vector<FlexLine>& lines = level.lines;
   c.inner = {std::nullopt, inner_height};
   c.percent_basis = c.inner;
   c.item_space = {AvailableSpace::max_content(),
@@ -388,20 +405,15 @@ IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, FlexCon
   for (NodeIndex child : context.children(node)) {
     const Style& child_style = context.style(child);
     if (child_style.display == Display::None || child_style.position == Position::Absolute) continue;
-    items.push_back(describe_item(c, child, child_style));
+    add_item(items, c, child, child_style);
   }
 
   if (!c.row) {
     // The contributions wait in the cross sizes: min-content in the target,
     // max-content in the hypothetical one.
     for (FlexItem& item : items) {
-      LayoutInput query =
-          item_input(c, item, RunMode::ComputeSize, std::nullopt, std::nullopt, AvailableSpace::max_content());
-      query.width_only = true;
-      query.available_space.width = AvailableSpace::min_content();
-      item.target_cross_size = compute_node_layout(context, item.node, query).size.width;
-      query.available_space.width = AvailableSpace::max_content();
-      item.hypothetical_cross_size = compute_node_layout(context, item.node, query).size.width;
+      item.target_cross_size = cross_size_contribution(context, c, item, AvailableSpace::min_content());
+      item.hypothetical_cross_size = cross_size_contribution(context, c, item, AvailableSpace::max_content());
     }
     // A column wrap container is as wide as its lines side by side, as
     // Chromium lays them out; a single line as its widest item.
@@ -454,10 +466,10 @@ IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, FlexCon
 
 // The container's border-box width when neither the parent nor the style
 // fixes it: fit-content in definite space, else the intrinsic size asked for.
-[[gnu::noinline]] float auto_width(LayoutContext& context, NodeIndex node, const FlexContainer& c, AvailableSpace space,
-                 std::optional<float> known_height, FlexLevel& scratch) {
-  const IntrinsicWidths widths = intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height),
-                                                  scratch.items, scratch.lines);
+[[gnu::noinline]] float auto_width(LayoutContext& context, NodeIndex node, const FlexContainer& c,
+                                   AvailableSpace space, std::optional<float> known_height, FlexLevel& scratch) {
+  const IntrinsicWidths widths =
+      intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height), scratch);
   std::vector<FlexItem>& items = scratch.items;
   items.clear();
   const float min_content = widths.min_content + c.padding_border.width;
@@ -956,7 +968,9 @@ float item_baseline(const FlexContainer& c, const FlexItem& item, const LayoutOu
 
 LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
   const Style& style = context.style(node);
-  FlexContainer c = describe_container(style, input);
+  ScratchLease lease(context.flex_scratch());
+  FlexContainer& c = lease.level().container;
+  describe_container(c, style, input);
 
   // The container's own size: what the parent fixed, else the style, else
   // fit-content for the width; an auto height comes from the lines.
@@ -970,7 +984,6 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   if (!size.height && styled.height) {
     size.height = clamp_border_box(*styled.height, c.min_size.height, c.max_size.height, c.padding_border.height);
   }
-  ScratchLease lease(context.flex_scratch());
   std::vector<FlexItem>& items = lease.level().items;
   std::vector<FlexLine>& lines = lease.level().lines;
   if (!size.width) size.width = auto_width(context, node, c, input.available_space.width, size.height, lease.level());
@@ -995,7 +1008,7 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
       continue;
     }
     if (child_style.position == Position::Absolute) continue;
-    items.push_back(describe_item(c, child, child_style));
+    add_item(items, c, child, child_style);
   }
 
   // CSS Flexbox 9.2 step 3.
