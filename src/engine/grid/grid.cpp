@@ -465,6 +465,7 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
   compute_column_contributions(context, state);
   const float inner_width = determine_inner_width(context, node, input, box, state);
   if (input.run_mode == RunMode::ComputeSize && input.width_only) {
+    // An intrinsic width contribution is all the caller wants: no rows.
     LayoutOutput output;
     output.size = {inner_width + box.padding_border_sum.width, box.known.height.value_or(0.0f)};
     return output;
