@@ -4,7 +4,7 @@
 
 const fs = require('node:fs');
 const path = require('node:path');
-const { CaseError, parseCase, layoutCase } = require('../lib/case.js');
+const { CaseError, parseCase, layoutCase, pathOf } = require('../lib/case.js');
 const { toSVG } = require('../lib/svg.js');
 
 const USAGE = `Usage: pavona-layout [FILE] [--case NAME] [--json | --svg OUT] [--scale N]
@@ -94,23 +94,29 @@ function readInput(file) {
 
 const FIELDS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft', 'borderTop', 'borderRight', 'borderBottom', 'borderLeft'];
 
-function boxes(tree, nodes) {
-  return nodes.map(({ id, path: nodePath }) => {
-    const layout = tree.getLayout(id);
-    const record = { id, path: nodePath };
-    for (const field of FIELDS) record[field] = layout[field];
-    return record;
-  });
+function boxOf(tree, node) {
+  const layout = tree.getLayout(node.id);
+  const record = { id: node.id, path: pathOf(node) };
+  for (const field of FIELDS) record[field] = layout[field];
+  return record;
 }
 
 // The last step of a path, indented by depth: "root", "  children[0]", ...
+// Deeper than MAX_INDENT levels the indentation stops growing and the row
+// names its depth instead, so a deep tree cannot blow up the table.
+const MAX_INDENT = 32;
 function shortName(node) {
-  return `${'  '.repeat(node.depth)}${node.depth === 0 ? 'root' : node.path.slice(node.path.lastIndexOf('.') + 1)}`;
+  const step = node.depth === 0 ? 'root' : `children[${node.index}]`;
+  if (node.depth <= MAX_INDENT) return `${'  '.repeat(node.depth)}${step}`;
+  return `${'  '.repeat(MAX_INDENT)}(depth ${node.depth}) ${step}`;
 }
 
-function table(records, nodes) {
+function table(tree, nodes) {
   const edges = (r, kind) => ['Top', 'Right', 'Bottom', 'Left'].map((side) => r[`${kind}${side}`]).join(' ');
-  const rows = records.map((r, i) => [String(r.id), shortName(nodes[i]), String(r.x), String(r.y), String(r.width), String(r.height), edges(r, 'padding'), edges(r, 'border')]);
+  const rows = nodes.map((node) => {
+    const r = tree.getLayout(node.id);
+    return [String(node.id), shortName(node), String(r.x), String(r.y), String(r.width), String(r.height), edges(r, 'padding'), edges(r, 'border')];
+  });
   const header = ['id', 'node', 'x', 'y', 'width', 'height', 'padding t r b l', 'border t r b l'];
   const all = [header, ...rows];
   const widths = header.map((_, c) => Math.max(...all.map((row) => row[c].length)));
@@ -129,10 +135,11 @@ function main(argv) {
   const { LayoutTree } = require('..');
   const tree = new LayoutTree();
   const { rootId, nodes } = layoutCase(tree, testCase);
-  const records = boxes(tree, nodes);
 
   if (options.mode === 'json') {
-    process.stdout.write(`[\n${records.map((r) => `  ${JSON.stringify(r)}`).join(',\n')}\n]\n`);
+    // One node per line, written as it is made: a deep tree's paths are long.
+    nodes.forEach((node, i) => process.stdout.write(`${i === 0 ? '[\n' : ',\n'}  ${JSON.stringify(boxOf(tree, node))}`));
+    process.stdout.write('\n]\n');
   } else if (options.mode === 'svg') {
     const children = new Map(nodes.map((n) => [n.id, n.children]));
     const title = typeof testCase.name === 'string' ? testCase.name : path.basename(source);
@@ -148,7 +155,7 @@ function main(argv) {
       process.stderr.write(`pavona-layout: wrote ${options.svgPath}\n`);
     }
   } else {
-    process.stdout.write(table(records, nodes));
+    process.stdout.write(table(tree, nodes));
   }
 }
 

@@ -57,6 +57,16 @@ function pickCase(cases, caseName) {
   return cases[index];
 }
 
+// The path of a node, "root.children[2].children[0]", made from the chain of
+// { parent, index } links only when asked for: a deep tree must not hold a
+// path string per node (their lengths add up to the square of the depth).
+function pathOf(entry) {
+  const steps = [];
+  for (let at = entry; at.parent !== null; at = at.parent) steps.push(`children[${at.index}]`);
+  steps.push('root');
+  return steps.reverse().join('.');
+}
+
 // Checks the shape of a parsed case. Node styles are checked only for being
 // objects: their fields are for the addon to judge when the node is created.
 function checkCase(value) {
@@ -69,33 +79,35 @@ function checkCase(value) {
   }
   if (value.root === undefined) throw new CaseError('missing: every case has a root node', 'root');
 
-  const stack = [{ node: value.root, path: 'root' }];
+  const stack = [{ node: value.root, parent: null, index: 0 }];
   while (stack.length > 0) {
-    const { node, path } = stack.pop();
-    if (!isPlainObject(node)) throw new CaseError(`a node must be an object, got ${kindOf(node)}`, path);
+    const entry = stack.pop();
+    const { node } = entry;
+    const at = (suffix = '') => `${pathOf(entry)}${suffix}`;
+    if (!isPlainObject(node)) throw new CaseError(`a node must be an object, got ${kindOf(node)}`, at());
     if (node.style !== undefined && !isPlainObject(node.style)) {
-      throw new CaseError(`expected a style object, got ${kindOf(node.style)}`, `${path}.style`);
+      throw new CaseError(`expected a style object, got ${kindOf(node.style)}`, at('.style'));
     }
     if (node.text !== undefined) {
       const { text } = node;
       if (!Array.isArray(text) || text.length !== 2 || typeof text[0] !== 'number' || typeof text[1] !== 'number') {
-        throw new CaseError(`expected [width, height], two numbers, got ${Array.isArray(text) ? JSON.stringify(text) : kindOf(text)}`, `${path}.text`);
+        throw new CaseError(`expected [width, height], two numbers, got ${Array.isArray(text) ? JSON.stringify(text) : kindOf(text)}`, at('.text'));
       }
     }
     if (node.children !== undefined) {
-      if (!Array.isArray(node.children)) throw new CaseError(`expected an array of nodes, got ${kindOf(node.children)}`, `${path}.children`);
-      for (let i = node.children.length - 1; i >= 0; i--) stack.push({ node: node.children[i], path: `${path}.children[${i}]` });
+      if (!Array.isArray(node.children)) throw new CaseError(`expected an array of nodes, got ${kindOf(node.children)}`, at('.children'));
+      for (let i = node.children.length - 1; i >= 0; i--) stack.push({ node: node.children[i], parent: entry, index: i });
     }
   }
 }
 
 // Runs one call of the LayoutTree, turning the addon's error into a CaseError
 // on the node's path that keeps the addon's message and code.
-function attempt(path, action) {
+function attempt(where, action) {
   try {
     return action();
   } catch (error) {
-    if (error instanceof Error && typeof error.code === 'string') throw new CaseError(`${error.message} (code ${error.code})`, path, error.code);
+    if (error instanceof Error && typeof error.code === 'string') throw new CaseError(`${error.message} (code ${error.code})`, where(), error.code);
     throw error;
   }
 }
@@ -103,28 +115,30 @@ function attempt(path, action) {
 /**
  * Builds a checked case into `tree` and lays it out. Returns the root id and,
  * in depth-first pre-order (root first, as the fixtures list their expected
- * boxes), one record per node: { id, path, depth, children }.
+ * boxes), one record per node: { id, depth, index, parent, children } with
+ * `parent` the parent's record (null for the root), `index` the position among
+ * its siblings and `children` the child ids; pathOf(record) names it.
  */
 function layoutCase(tree, testCase) {
   const nodes = [];
-  const stack = [{ node: testCase.root, path: 'root', depth: 0, parent: null }];
+  const stack = [{ node: testCase.root, depth: 0, index: 0, parent: null }];
   while (stack.length > 0) {
-    const { node, path, depth, parent } = stack.pop();
-    const id = attempt(`${path}.style`, () => tree.createNode(node.style ?? {}));
-    if (node.text !== undefined) attempt(`${path}.text`, () => tree.setTextDimensions(id, node.text[0], node.text[1]));
-    const record = { id, path, depth, children: [] };
+    const { node, depth, index, parent } = stack.pop();
+    const record = { id: null, depth, index, parent, children: [] };
+    record.id = attempt(() => `${pathOf(record)}.style`, () => tree.createNode(node.style ?? {}));
+    if (node.text !== undefined) attempt(() => `${pathOf(record)}.text`, () => tree.setTextDimensions(record.id, node.text[0], node.text[1]));
     nodes.push(record);
     if (parent) {
-      attempt(path, () => tree.insertChild(parent.id, id, parent.children.length));
-      parent.children.push(id);
+      attempt(() => pathOf(record), () => tree.insertChild(parent.id, record.id, parent.children.length));
+      parent.children.push(record.id);
     }
     const kids = node.children ?? [];
-    for (let i = kids.length - 1; i >= 0; i--) stack.push({ node: kids[i], path: `${path}.children[${i}]`, depth: depth + 1, parent: record });
+    for (let i = kids.length - 1; i >= 0; i--) stack.push({ node: kids[i], depth: depth + 1, index: i, parent: record });
   }
   const rootId = nodes[0].id;
   const { width, height } = testCase.available;
-  attempt('available', () => tree.computeLayout(rootId, width, height ?? undefined));
+  attempt(() => 'available', () => tree.computeLayout(rootId, width, height ?? undefined));
   return { rootId, nodes };
 }
 
-module.exports = { CaseError, parseCase, checkCase, layoutCase };
+module.exports = { CaseError, parseCase, checkCase, layoutCase, pathOf };

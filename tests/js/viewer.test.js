@@ -6,7 +6,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { LayoutTree } = require('../..');
-const { layoutCase } = require('../../lib/case.js');
+const { layoutCase, pathOf } = require('../../lib/case.js');
 const { parseXml, boxRects } = require('./svg-helpers.js');
 
 const BIN = path.join(__dirname, '..', '..', 'bin', 'pavona-layout.js');
@@ -35,9 +35,9 @@ const FIELDS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'padd
 function expectedBoxes(testCase) {
   const tree = new LayoutTree();
   const { nodes } = layoutCase(tree, testCase);
-  return nodes.map(({ id, path: nodePath }) => {
-    const layout = tree.getLayout(id);
-    return { id, path: nodePath, ...Object.fromEntries(FIELDS.map((f) => [f, layout[f]])) };
+  return nodes.map((node) => {
+    const layout = tree.getLayout(node.id);
+    return { id: node.id, path: pathOf(node), ...Object.fromEntries(FIELDS.map((f) => [f, layout[f]])) };
   });
 }
 
@@ -154,4 +154,16 @@ test('--case picks one case out of a fixture group file', () => {
     assert.equal(status, 1);
     assert.match(stderr, message);
   }
+});
+
+test('deep cases are checked without recursion and name the deep node', () => {
+  const depth = 20000;
+  const deep = (leaf) => `{"available":{"width":100},"root":${'{"children":['.repeat(depth)}${leaf}${']}'.repeat(depth)}}`;
+  const path = `root${'.children[0]'.repeat(depth)}`;
+  const structure = run([], deep('{"style":[]}'));
+  assert.equal(structure.status, 1);
+  assert.equal(structure.stderr, `pavona-layout: ${path}.style: expected a style object, got an array\n`);
+  const style = run([], deep('{"style":{"flexGrow":"1"}}'));
+  assert.equal(style.status, 1);
+  assert.ok(style.stderr.startsWith(`pavona-layout: ${path}.style: Failed to convert napi value String into native type \`double\` on LayoutStyle.flexGrow`), style.stderr.slice(-200));
 });
