@@ -174,15 +174,28 @@ using MeasureFunction = Size<float> (*)(void* user_data, const MeasureInput& inp
 // Errors: a small closed set.
 
 struct EngineError {
-  enum class Kind : std::uint8_t { ChildIndexOutOfBounds, InvalidParentNode, InvalidChildNode, InvalidInputNode };
+  enum class Kind : std::uint8_t {
+    ChildIndexOutOfBounds,
+    InvalidParentNode,
+    InvalidChildNode,
+    InvalidInputNode,
+    TreeTooDeep,  // compute_layout: more levels than kMaxLayoutDepth
+  };
   Kind kind;
-  NodeId node;  // the parent for ChildIndexOutOfBounds
+  NodeId node;  // the parent for ChildIndexOutOfBounds, the root for TreeTooDeep
   std::size_t child_index = 0;
   std::size_t child_count = 0;
+  std::size_t depth = 0;  // TreeTooDeep: the levels of the subtree
 };
 
 // "ChildIndexOutOfBounds { parent: NodeId(4294967297), child_index: 2, child_count: 0 }", ...
 std::string render(const EngineError& error);
+
+// The most levels (the root is level 1; a hidden node counts, nothing below
+// it does) that compute_layout lays out. The layout algorithms recurse once
+// per level; a deep subtree is laid out on a thread of its own whose stack is
+// sized for its depth, and this limit bounds that stack.
+inline constexpr std::size_t kMaxLayoutDepth = 250000;
 
 // ---------------------------------------------------------------------------
 // The tree.
@@ -235,8 +248,11 @@ class Tree {
   // Lays out the subtree of root as CSS lays out an inline-level flex or grid
   // container inside a containing block of the available width and (when
   // definite) height, then rounds every box of the subtree to whole numbers.
-  void compute_layout(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
-                      void* measure_data);
+  // A subtree deeper than kMaxLayoutDepth fails with TreeTooDeep and nothing
+  // changes. The measure callback may run on another thread while the
+  // calling thread waits for it.
+  Result<void, EngineError> compute_layout(NodeId root, Size<AvailableSpace> available_space,
+                                           MeasureFunction measure, void* measure_data);
 
   // The rounded result of the last computation that covered the node.
   const Layout& layout(NodeId node) const;
@@ -247,6 +263,10 @@ class Tree {
   const NodeStore& store() const { return *store_; }
 
  private:
+  // compute_layout's work, on whatever stack the caller runs it.
+  void compute_layout_on_this_stack(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
+                                    void* measure_data);
+
   std::unique_ptr<NodeStore> store_;
 };
 

@@ -155,8 +155,8 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
 // CSS Display: the root is an inline-level flex or grid container in a
 // containing block of the available size. Its percentages resolve against
 // that block; an indefinite height leaves percentage heights auto.
-void Tree::compute_layout(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
-                          void* measure_data) {
+void Tree::compute_layout_on_this_stack(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
+                                        void* measure_data) {
   NodeStore& store = *store_;
   store.begin_computation();
   LayoutContext context(store, measure, measure_data);

@@ -46,6 +46,9 @@ std::string render(const EngineError& error) {
       return "InvalidChildNode(" + render(error.node) + ")";
     case EngineError::Kind::InvalidInputNode:
       return "InvalidInputNode(" + render(error.node) + ")";
+    case EngineError::Kind::TreeTooDeep:
+      return "TreeTooDeep { root: " + render(error.node) + ", depth: " + std::to_string(error.depth) +
+             ", limit: " + std::to_string(kMaxLayoutDepth) + " }: the tree is too deep for a layout";
   }
   return {};
 }

@@ -1,0 +1,84 @@
+// compute_layout's entry: the flex and grid algorithms recurse once per tree
+// level, so the depth of the subtree decides where the computation runs. A
+// shallow subtree is laid out on the caller's stack; a deep one on a thread
+// with a stack sized for its depth while the caller waits (the measure
+// callback is all that runs there besides the engine, and it must not touch
+// the tree); one deeper than kMaxLayoutDepth is refused.
+#include <algorithm>
+#include <vector>
+
+#include "engine/deep_stack.h"
+#include "engine/node_store.h"
+#include "pavona_layout/engine.h"
+
+namespace pavona::engine {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kSanitizerFactor = 4;  // redzones around every stack object
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kSanitizerFactor = 4;
+#else
+constexpr std::size_t kSanitizerFactor = 1;
+#endif
+#else
+constexpr std::size_t kSanitizerFactor = 1;
+#endif
+
+// The callers' own stacks are trusted with this many levels: Node.js runs
+// workers on 4 MiB stacks and Windows gives a main thread 1 MiB, of which
+// JavaScript and the binding already use a part.
+constexpr std::size_t kLevelsOnCallerStack = 128;
+// Stack that one level of layout recursion needs at most, with room to spare.
+constexpr std::size_t kStackPerLevel = 4096 * kSanitizerFactor;
+constexpr std::size_t kStackReserve = std::size_t{1} << 20;
+
+// The levels the layout recursion descends: a hidden node is laid out by a
+// loop over its subtree, so it counts as one level and its descendants none.
+std::size_t layout_depth(const NodeStore& store, NodeIndex root) {
+  struct Visit {
+    NodeIndex node;
+    std::size_t depth;
+  };
+  std::vector<Visit> stack{{root, 1}};
+  std::size_t deepest = 0;
+  while (!stack.empty()) {
+    const Visit visit = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, visit.depth);
+    const Node& node = store[visit.node];
+    if (node.style.display == Display::None) continue;
+    for (NodeIndex child : node.children) stack.push_back({child, visit.depth + 1});
+  }
+  return deepest;
+}
+
+}  // namespace
+
+Result<void, EngineError> Tree::compute_layout(NodeId root, Size<AvailableSpace> available_space,
+                                               MeasureFunction measure, void* measure_data) {
+  const std::size_t depth = layout_depth(*store_, root.index);
+  const EngineError too_deep{EngineError::Kind::TreeTooDeep, root, 0, 0, depth};
+  if (depth > kMaxLayoutDepth) return fail(too_deep);
+  if (depth <= kLevelsOnCallerStack) {
+    compute_layout_on_this_stack(root, available_space, measure, measure_data);
+    return {};
+  }
+
+  struct Job {
+    Tree* tree;
+    NodeId root;
+    Size<AvailableSpace> available_space;
+    MeasureFunction measure;
+    void* measure_data;
+  } job{this, root, available_space, measure, measure_data};
+  const auto run = [](void* data) {
+    const Job& work = *static_cast<const Job*>(data);
+    work.tree->compute_layout_on_this_stack(work.root, work.available_space, work.measure, work.measure_data);
+  };
+  if (!run_with_stack(kStackReserve + depth * kStackPerLevel, run, &job)) return fail(too_deep);
+  return {};
+}
+
+}  // namespace pavona::engine
