@@ -443,7 +443,7 @@ class Harness {
     TRACE("compute %u in %d:%g x %d:%g\n", number, static_cast<int>(space.width.kind), space.width.value,
           static_cast<int>(space.height.kind), space.height.value);
     MeasureCheck check{this, &in_subtree};
-    FUZZ_CHECK(tree_.compute_layout(*root, space, &Harness::measure, &check).ok(), "compute_layout failed");
+    FUZZ_CHECK(tree_.try_compute_layout(*root, space, &Harness::measure, &check).ok(), "compute_layout failed");
 
     for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
       if (!nodes_[i].live || in_subtree[i]) continue;
@@ -472,7 +472,7 @@ class Harness {
         FUZZ_CHECK(fresh.insert_child_at(copy[member], i, copy[children[i]]).ok(), "copy failed");
       }
     }
-    FUZZ_CHECK(fresh.compute_layout(copy[subtree.front()], space, &Harness::fresh_measure, nullptr).ok(),
+    FUZZ_CHECK(fresh.try_compute_layout(copy[subtree.front()], space, &Harness::fresh_measure, nullptr).ok(),
                "compute_layout failed on the copy");
     for (std::uint32_t member : subtree) {
       const NodeId original = nodes_[member].handle;

@@ -251,8 +251,14 @@ class Tree {
   // A subtree deeper than kMaxLayoutDepth fails with TreeTooDeep and nothing
   // changes. The measure callback may run on another thread while the
   // calling thread waits for it.
-  Result<void, EngineError> compute_layout(NodeId root, Size<AvailableSpace> available_space,
-                                           MeasureFunction measure, void* measure_data);
+  Result<void, EngineError> try_compute_layout(NodeId root, Size<AvailableSpace> available_space,
+                                               MeasureFunction measure, void* measure_data);
+  // try_compute_layout for callers that know the subtree is not too deep
+  // (a subtree that is stays as it was).
+  void compute_layout(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
+                      void* measure_data) {
+    static_cast<void>(try_compute_layout(root, available_space, measure, measure_data));
+  }
 
   // The rounded result of the last computation that covered the node.
   const Layout& layout(NodeId node) const;

@@ -1,4 +1,4 @@
-// compute_layout's entry: the flex and grid algorithms recurse once per tree
+// try_compute_layout: the flex and grid algorithms recurse once per tree
 // level, so the depth of the subtree decides where the computation runs. A
 // shallow subtree is laid out on the caller's stack; a deep one on a thread
 // with a stack sized for its depth while the caller waits (the measure
@@ -56,8 +56,8 @@ std::size_t layout_depth(const NodeStore& store, NodeIndex root) {
 
 }  // namespace
 
-Result<void, EngineError> Tree::compute_layout(NodeId root, Size<AvailableSpace> available_space,
-                                               MeasureFunction measure, void* measure_data) {
+Result<void, EngineError> Tree::try_compute_layout(NodeId root, Size<AvailableSpace> available_space,
+                                                   MeasureFunction measure, void* measure_data) {
   const std::size_t depth = layout_depth(*store_, root.index);
   const EngineError too_deep{EngineError::Kind::TreeTooDeep, root, 0, 0, depth};
   if (depth > kMaxLayoutDepth) return fail(too_deep);
