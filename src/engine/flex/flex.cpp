@@ -228,8 +228,8 @@ LayoutInput item_input(const FlexContainer& c, const FlexItem& item, RunMode mod
   input.run_mode = mode;
   input.known_dimensions = physical(main, cross, c.row);
   input.parent_size = c.percent_basis;
-  // CSS Flexbox 9.8: a used main size is definite when the container's is,
-  // or (as in Chromium) when the item's flex basis is.
+  // CSS Flexbox 9.8: a used main size is definite when the container's is.
+  // DEVIATION: also when the item's flex basis is, as Chromium renders it.
   if (main && !main_of(c.percent_basis, c.row) && !item.definite_basis) {
     (c.row ? input.indefinite_for_percentages.width : input.indefinite_for_percentages.height) = true;
   }
@@ -323,7 +323,10 @@ bool flex_base_is_definite(LayoutContext& context, const FlexContainer& c, const
 
   std::optional<float> content_main;
   if (basis) {
-    item.flex_base_size = *basis;
+    // DEVIATION: CSS Flexbox 9.2 step 3 lets a border-box flex base size
+    // fall below the padding and border; Chromium floors its content box at
+    // zero, and so do we.
+    item.flex_base_size = std::max(*basis, item.padding_border_main);
   } else {
     content_main = content_main_size(context, c, item, AvailableSpace::max_content());
     item.flex_base_size = *content_main;
@@ -364,13 +367,13 @@ struct IntrinsicWidths {
 // CSS Flexbox 9.9.3: an item's main-size min- or max-content contribution
 // (border box), its flex base size being the one of an indefinite container.
 [[gnu::noinline]] float main_size_contribution(LayoutContext& context, const FlexContainer& c, const FlexItem& item,
-                                               AvailableSpace constraint) {
+                                               AvailableSpace constraint, bool limit_by_flex_base) {
   const float content = content_main_size(context, c, item, constraint);
-  // As in Chromium: a definite preferred size replaces the content size
-  // rather than only raising it, and only a definite flex base size limits
-  // the contribution.
+  // DEVIATION: as Chromium renders it, a definite preferred size replaces
+  // the content size rather than only raising it, and only a definite flex
+  // base size limits the contribution.
   float contribution = item.size_main.value_or(content);
-  if (flex_base_is_definite(context, c, item)) {
+  if (limit_by_flex_base && flex_base_is_definite(context, c, item)) {
     if (item.flex_grow == 0) contribution = std::min(contribution, item.flex_base_size);
     if (item.flex_shrink == 0) contribution = std::max(contribution, item.flex_base_size);
   }
@@ -415,8 +418,9 @@ struct IntrinsicWidths {
       item.target_cross_size = cross_size_contribution(context, c, item, AvailableSpace::min_content());
       item.hypothetical_cross_size = cross_size_contribution(context, c, item, AvailableSpace::max_content());
     }
-    // A column wrap container is as wide as its lines side by side, as
-    // Chromium lays them out; a single line as its widest item.
+    // DEVIATION: the max-content width of a column wrap container is its
+    // lines side by side, as Chromium lays them out, not the heuristic of
+    // 9.9.2; its min-content width, like a single line's, is its widest item.
     lines.clear();
     if (c.wrap) {
       for (FlexItem& item : items) determine_flex_base_size(context, c, item);
@@ -435,7 +439,7 @@ struct IntrinsicWidths {
         max_content = std::max(max_content, items[i].hypothetical_cross_size + items[i].margins_cross());
       }
       const float gap = &line == &lines.front() ? 0.0f : column_gap;
-      widths.min_content += min_content + gap;
+      widths.min_content = std::max(widths.min_content, min_content);
       widths.max_content += max_content + gap;
     }
     lines.clear();
@@ -448,10 +452,12 @@ struct IntrinsicWidths {
   std::size_t count = 0;
   for (FlexItem& item : items) {
     determine_flex_base_size(context, c, item);
+    // A multi-line container's min-content width is its largest item, which
+    // Chromium takes without the flex base size limit.
     const float max_content =
-        main_size_contribution(context, c, item, AvailableSpace::max_content()) + item.margins_main();
+        main_size_contribution(context, c, item, AvailableSpace::max_content(), true) + item.margins_main();
     const float min_content =
-        main_size_contribution(context, c, item, AvailableSpace::min_content()) + item.margins_main();
+        main_size_contribution(context, c, item, AvailableSpace::min_content(), !c.wrap) + item.margins_main();
     widths.min_content = c.wrap ? std::max(widths.min_content, min_content) : widths.min_content + min_content;
     widths.max_content += max_content;
     ++count;
@@ -914,7 +920,9 @@ void write_item_layout(LayoutContext& context, const FlexContainer& c, const Fle
 std::size_t first_baseline_item(const FlexContainer& c, std::span<const FlexItem> items,
                                 std::span<const FlexLine> lines) {
   if (lines.empty()) return items.size();
-  const FlexLine& first = lines.front();
+  // Chromium takes the baseline from the topmost line: the last one of a
+  // wrap-reverse row.
+  const FlexLine& first = c.row && c.wrap_reverse ? lines.back() : lines.front();
   for (std::size_t i = first.begin; i < first.end; ++i) {
     if (c.row && is_baseline_aligned(items[i], c)) return i;
   }
