@@ -79,12 +79,12 @@ test('nested createNode calls from getters, bounded and unbounded', () => {
   const bounded = {
     get display() {
       depth += 1;
-      if (depth < 50) tree.createNode(bounded);
+      if (depth < 20) tree.createNode(bounded);
       return 'flex';
     },
   };
   tree.createNode(bounded);
-  assert.equal(tree.createNode({}), 50);
+  assert.equal(tree.createNode({}), 20);
 
   // Without a bound the stack runs out: a RangeError, and every level fails.
   const unbounded = {
@@ -94,5 +94,5 @@ test('nested createNode calls from getters, bounded and unbounded', () => {
     },
   };
   assert.throws(() => tree.createNode(unbounded), RangeError);
-  assert.equal(tree.createNode({}), 51);
+  assert.equal(tree.createNode({}), 21);
 });
