@@ -204,8 +204,6 @@ AlignItems resolved_align_self(const Style& container, const Style& item) {
 // The alignment an item uses inside its line, in physical terms:
 // wrap-reverse puts the cross-start edge at the far side of the line.
 AlignItems physical_item_alignment(AlignItems align, const FlexContainer& c) {
-  // Chromium: baselines of a column wrap-reverse line align at its far side.
-  if (align == AlignItems::Baseline && !c.row && c.wrap_reverse) align = AlignItems::FlexStart;
   // A stretch that min/max sizes stop (or auto margins prevent) aligns as flex-start.
   if (align == AlignItems::Stretch) align = AlignItems::FlexStart;
   if (c.wrap_reverse) {
@@ -218,8 +216,8 @@ AlignItems physical_item_alignment(AlignItems align, const FlexContainer& c) {
 // In a column the items' baselines are vertical: Chromium synthesizes each
 // one from the item's left border edge, so baseline alignment lines up
 // those edges.
-bool is_baseline_aligned(const FlexItem& item, const FlexContainer& c) {
-  return item.align_self == AlignItems::Baseline && !item.has_auto_cross_margin() && (c.row || !c.wrap_reverse);
+bool is_baseline_aligned(const FlexItem& item) {
+  return item.align_self == AlignItems::Baseline && !item.has_auto_cross_margin();
 }
 
 LayoutInput item_input(const FlexContainer& c, const FlexItem& item, RunMode mode, std::optional<float> main,
@@ -321,15 +319,13 @@ bool flex_base_is_definite(LayoutContext& context, const FlexContainer& c, const
   const std::optional<float> basis = definite_flex_basis(context, c, item);
   item.definite_basis = basis.has_value();
 
-  std::optional<float> content_main;
   if (basis) {
     // DEVIATION: CSS Flexbox 9.2 step 3 lets a border-box flex base size
     // fall below the padding and border; Chromium floors its content box at
     // zero, and so do we.
     item.flex_base_size = std::max(*basis, item.padding_border_main);
   } else {
-    content_main = content_main_size(context, c, item, AvailableSpace::max_content());
-    item.flex_base_size = *content_main;
+    item.flex_base_size = content_main_size(context, c, item, AvailableSpace::max_content());
   }
 
   const Length min_main_style = c.row ? style.min_size.width : style.min_size.height;
@@ -338,12 +334,7 @@ bool flex_base_is_definite(LayoutContext& context, const FlexContainer& c, const
     if (!is_scroll_container(style)) {
       // CSS Flexbox 4.5: the content-based minimum size, the smaller of the
       // specified size suggestion and the content size suggestion.
-      float suggestion = 0;
-      if (c.row) {
-        suggestion = content_main_size(context, c, item, AvailableSpace::min_content());
-      } else {
-        suggestion = content_main ? *content_main : content_main_size(context, c, item, AvailableSpace::max_content());
-      }
+      float suggestion = content_main_size(context, c, item, AvailableSpace::min_content());
       if (item.size_main) suggestion = std::min(suggestion, *item.size_main);
       if (item.max_main) suggestion = std::min(suggestion, *item.max_main);
       item.min_main = suggestion;
@@ -451,6 +442,7 @@ struct IntrinsicWidths {
   // contributions (9.9.3) along the line instead.
   std::size_t count = 0;
   for (FlexItem& item : items) {
+    set_measured_cross(c, item);
     determine_flex_base_size(context, c, item);
     // A multi-line container's min-content width is its largest item, which
     // Chromium takes without the flex base size limit.
@@ -607,18 +599,26 @@ float outer_hypothetical_main_sum(std::span<const FlexItem> items, float gap) {
   }
 }
 
+// A box's first baseline from its border-box top, as alignment uses it: a
+// box without one has it synthesized from its bottom border edge, and a
+// scroll container's is kept inside its border box, as in Chromium.
+float alignment_baseline(LayoutContext& context, NodeIndex node, const LayoutOutput& output) {
+  const float baseline = output.first_baseline.value_or(output.size.height);
+  return is_scroll_container(context.style(node)) ? std::min(baseline, output.size.height) : baseline;
+}
+
 // CSS Flexbox 9.4 step 7: the hypothetical cross size of each item, laid out
 // with its used main size. Baseline-aligned items are laid out in full, for
 // their baselines; the final layout then hits that result.
 [[gnu::noinline]] void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContainer& c, std::span<FlexItem> items) {
   for (FlexItem& item : items) {
-    const bool baseline = c.row && is_baseline_aligned(item, c);
+    const bool baseline = c.row && is_baseline_aligned(item);
     item.baseline = 0;
     const LayoutInput input = item_input(c, item, baseline ? RunMode::PerformLayout : RunMode::ComputeSize,
                                          item.target_main_size, item.measured_cross, main_of(c.item_space, c.row));
     const LayoutOutput output = compute_node_layout(context, item.node, input);
     item.hypothetical_cross_size = cross_of(output.size, c.row);
-    if (baseline) item.baseline = output.first_baseline.value_or(output.size.height);
+    if (baseline) item.baseline = alignment_baseline(context, item.node, output);
   }
 }
 
@@ -632,7 +632,7 @@ float outer_hypothetical_main_sum(std::span<const FlexItem> items, float gap) {
     float max_descent = 0;
     for (std::size_t i = line.begin; i < line.end; ++i) {
       const FlexItem& item = items[i];
-      if (is_baseline_aligned(item, c)) {
+      if (is_baseline_aligned(item)) {
         const float ascent = item.margin_cross_before + item.baseline;
         const float descent = item.outer_hypothetical_cross() - ascent;
         max_ascent = has_baseline_group ? std::max(max_ascent, ascent) : ascent;
@@ -920,21 +920,25 @@ void write_item_layout(LayoutContext& context, const FlexContainer& c, const Fle
 std::size_t first_baseline_item(const FlexContainer& c, std::span<const FlexItem> items,
                                 std::span<const FlexLine> lines) {
   if (lines.empty()) return items.size();
-  // Chromium takes the baseline from the topmost line: the last one of a
-  // wrap-reverse row.
+  // Chromium takes the baseline from the topmost line (the last one of a
+  // wrap-reverse row) and goes through it in visual order: a reversed line
+  // from its end.
   const FlexLine& first = c.row && c.wrap_reverse ? lines.back() : lines.front();
-  for (std::size_t i = first.begin; i < first.end; ++i) {
-    if (c.row && is_baseline_aligned(items[i], c)) return i;
+  const std::size_t count = first.end - first.begin;
+  auto visual = [&](std::size_t k) { return c.main_reversed ? first.end - 1 - k : first.begin + k; };
+  if (c.row) {
+    for (std::size_t k = 0; k < count; ++k) {
+      if (is_baseline_aligned(items[visual(k)])) return visual(k);
+    }
   }
-  // Chromium takes a column-reverse container's baseline from its topmost item.
-  return !c.row && c.main_reversed ? first.end - 1 : first.begin;
+  return visual(0);
 }
 
-// An item's baseline from the container's border-box top; an item without
-// one has it synthesized from its bottom border edge.
-float item_baseline(const FlexContainer& c, const FlexItem& item, const LayoutOutput& output) {
+// An item's baseline from the container's border-box top.
+float item_baseline(LayoutContext& context, const FlexContainer& c, const FlexItem& item,
+                    const LayoutOutput& output) {
   const float top = c.border.top + c.padding.top + (c.row ? item.offset_cross : item.offset_main);
-  return top + output.first_baseline.value_or(output.size.height);
+  return top + alignment_baseline(context, item.node, output);
 }
 
 // The final layout of every item at its used size (PerformLayout), its
@@ -953,7 +957,7 @@ float item_baseline(const FlexContainer& c, const FlexItem& item, const LayoutOu
         item_input(c, item, RunMode::PerformLayout, item.target_main_size, cross, main_of(c.item_space, c.row));
     const LayoutOutput item_output = compute_node_layout(context, item.node, item_layout_input);
     write_item_layout(context, c, item);
-    if (i == baseline_item) output.first_baseline = item_baseline(c, item, item_output);
+    if (i == baseline_item) output.first_baseline = item_baseline(context, c, item, item_output);
     const Layout& layout = context.unrounded_layout(item.node);
     content_right = std::max(content_right, layout.x + item_output.size.width + layout.margin.right + c.padding.right);
     content_bottom =
@@ -1031,6 +1035,9 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   std::optional<float> inner_main = main_of(c.inner, c.row);
   std::optional<float> line_limit = inner_main;
   if (!line_limit) line_limit = minus(main_of(c.max_size, c.row), main_pb);
+  // CSS Flexbox 9.9.1: under a min-content constraint a multi-line
+  // container is as long as its longest item: every item takes a line.
+  if (!inner_main && main_of(input.available_space, c.row).kind == AvailableSpace::Kind::MinContent) line_limit = 0.0f;
   collect_flex_lines(c, items, line_limit.value_or(std::numeric_limits<float>::infinity()), lines);
 
   // CSS Flexbox 9.2 step 4: an auto main size is the longest line.
