@@ -129,6 +129,14 @@ CallResult<void> attach_tree(napi_env env, napi_value receiver) {
 napi_value construct(napi_env env, napi_callback_info info) {
   auto result = [&]() -> CallResult<void> {
     PAVONA_TRY(const CallFrame<0> frame, read_call<0>(env, info));
+    // Called without new, the receiver would be the global object (or any
+    // object the caller chose), which would then carry a tree for good.
+    napi_value new_target = nullptr;
+    const napi_status status = napi_get_new_target(env, info, &new_target);
+    if (status != napi_ok) return fail(host_failure(status, "Failed to initialize napi function call."));
+    if (new_target == nullptr) {
+      return fail(host_failure(napi_generic_failure, "Class constructor LayoutTree cannot be invoked without 'new'"));
+    }
     return attach_tree(env, frame.receiver);
   }();
   if (!result) throw_record(env, result.take_error());

@@ -36,6 +36,7 @@
   X(napi_get_global, 2)                   \
   X(napi_get_instance_data, 2)            \
   X(napi_get_named_property, 4)           \
+  X(napi_get_new_target, 3)               \
   X(napi_get_property, 4)                 \
   X(napi_get_reference_value, 3)          \
   X(napi_get_undefined, 2)                \

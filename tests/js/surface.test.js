@@ -59,6 +59,17 @@ test('the constructor ignores its arguments; instances are independent', () => {
   assert.equal(a.getChildCount(1), 0);
 });
 
+test('calling the constructor without new throws and attaches no tree to the receiver', () => {
+  const message = "Class constructor LayoutTree cannot be invoked without 'new'";
+  throwsRecord(() => LayoutTree(), 'GenericFailure', message);
+  const target = {};
+  throwsRecord(() => LayoutTree.call(target), 'GenericFailure', message);
+  throwsRecord(() => LayoutTree.prototype.createNode.call(target, {}), 'InvalidArg',
+    'Failed to unwrap exclusive reference of `LayoutTree` type from napi value');
+  throwsRecord(() => LayoutTree.prototype.createNode.call(globalThis, {}), 'InvalidArg',
+    'Failed to unwrap exclusive reference of `LayoutTree` type from napi value');
+});
+
 test('a subclass instance is a LayoutTree receiver', () => {
   class Sub extends LayoutTree {}
   const tree = new Sub();
