@@ -1035,9 +1035,12 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   std::optional<float> inner_main = main_of(c.inner, c.row);
   std::optional<float> line_limit = inner_main;
   if (!line_limit) line_limit = minus(main_of(c.max_size, c.row), main_pb);
-  // CSS Flexbox 9.9.1: under a min-content constraint a multi-line
-  // container is as long as its longest item: every item takes a line.
-  if (!inner_main && main_of(input.available_space, c.row).kind == AvailableSpace::Kind::MinContent) line_limit = 0.0f;
+  // Sized from its content (for a flex item's content size suggestion), a
+  // container still breaks its lines at its own main size, as in Chromium.
+  if (!inner_main && main_of(input.content_sized, c.row)) {
+    const std::optional<float> own = main_of(resolve(style.size, input.parent_size), c.row);
+    if (own) line_limit = *own - main_pb;
+  }
   collect_flex_lines(c, items, line_limit.value_or(std::numeric_limits<float>::infinity()), lines);
 
   // CSS Flexbox 9.2 step 4: an auto main size is the longest line.
