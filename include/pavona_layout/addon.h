@@ -42,6 +42,9 @@ struct EnvironmentData {
   napi_ref layout_tree_class = nullptr;    // strong: count 1 for the environment's life
   napi_ref style_keys = nullptr;           // an array of the style readers' property keys
   napi_ref layout_result_maker = nullptr;  // see create_layout_result_maker; may be absent
+  napi_ref pre_reader = nullptr;           // see create_pre_reader; may be absent
+  const char* pre_read_buffer = nullptr;   // the bytes under the pre-reader's typed arrays
+  bool pre_reader_running = false;
   // The receiver that find_tree last accepted (a weak reference: it keeps
   // nothing alive) and its native tree, so that calls on the same instance
   // skip the tag check and the unwrap.
@@ -115,6 +118,16 @@ CallResult<napi_value> call_function(napi_env env, napi_value receiver, napi_val
 
 // Creates the property keys of LayoutStyle, Edges and Dimension once per environment.
 CallResult<napi_ref> create_style_keys(napi_env env);
+
+// Lookups that one pre-reader call can record: every field of a LayoutStyle
+// with the fields of its Dimension and Edges objects (50), and the end mark.
+inline constexpr std::size_t kPreReadCapacity = 64;
+
+// Makes the environment's style pre-reader, a JavaScript function that makes
+// a LayoutStyle's lookups with the engine's property caches and leaves the
+// conversions to the readers. False, with nothing made, when the environment
+// cannot compile it: styles are then read through Node-API alone.
+bool create_pre_reader(napi_env env, EnvironmentData& data);
 
 // Reads a LayoutStyle object field by field, in the fixed order; the first
 // failure ends the read with " on LayoutStyle.{field}" added to its reason.

@@ -169,6 +169,7 @@ void finalize_environment(napi_env env, void* data, void*) {
   if (environment->layout_tree_class != nullptr) napi_delete_reference(env, environment->layout_tree_class);
   if (environment->style_keys != nullptr) napi_delete_reference(env, environment->style_keys);
   if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
+  if (environment->pre_reader != nullptr) napi_delete_reference(env, environment->pre_reader);
   if (environment->last_receiver != nullptr) napi_delete_reference(env, environment->last_receiver);
   delete environment;
 }
@@ -210,6 +211,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
   if (!keys) return fail(ErrorRecord(keys.error().status(), "Failed to register class `LayoutTree`"));
   environment->style_keys = keys.value();
   environment->layout_result_maker = create_layout_result_maker(env);
+  create_pre_reader(env, *environment);
   status = napi_set_named_property(env, exports, "LayoutTree", constructor);
   if (status != napi_ok) return failure(status);
   return {};

@@ -20,12 +20,14 @@
   X(napi_check_object_type_tag, 4)        \
   X(napi_coerce_to_string, 3)             \
   X(napi_create_array_with_length, 3)     \
+  X(napi_create_arraybuffer, 4)           \
   X(napi_create_double, 3)                \
   X(napi_create_error, 4)                 \
   X(napi_create_function, 6)              \
   X(napi_create_object, 2)                \
   X(napi_create_reference, 4)             \
   X(napi_create_string_utf8, 4)           \
+  X(napi_create_typedarray, 6)            \
   X(napi_create_uint32, 3)                \
   X(napi_define_class, 8)                 \
   X(napi_define_properties, 4)            \

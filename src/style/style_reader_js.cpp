@@ -60,10 +60,44 @@ std::string quoted(std::string_view name) {
   return text;
 }
 
-// The environment's key array, fetched once per read.
+// The texts that the pre-reader hands over as a number: every keyword of the
+// translation and the usual texts that fall back. Any other string is read
+// through Node-API. The pre-reader's switch is made from this list.
+constexpr std::array<std::string_view, 35> kKnownTexts{
+    "",         "absolute", "relative",      "static",       "none",         "flex",        "grid",   "block",
+    "hidden",   "scroll",   "visible",       "clip",         "row",          "row-reverse", "column", "column-reverse",
+    "nowrap",   "wrap",     "wrap-reverse",  "flex-start",   "flex-end",     "start",       "end",    "center",
+    "baseline", "stretch",  "space-between", "space-around", "space-evenly", "auto",        "px",     "%",
+    "em",       "rem",      "normal",
+};
+
+// What the pre-reader wrote for one lookup, and how its list ended.
+enum class PreRead : std::uint8_t { Absent, Number, Text, Object, Done, Stopped, Nothing };
+
+// The lookups that one pre-reader call made, copied out of the environment's
+// buffer at once: a getter or a conversion that calls back into a tree may
+// run the pre-reader again.
+struct PreReadList {
+  std::array<PreRead, kPreReadCapacity> kinds{};
+  std::array<double, kPreReadCapacity> numbers{};
+  std::size_t count = 0;
+  napi_value stop_value = nullptr;  // the value of lookup `count` when the list stopped
+  bool stopped = false;
+};
+
+// What one lookup gave: a JavaScript value in `raw`, or what the pre-reader
+// made of one (a number, a known text, an object whose fields it read on).
+struct Value {
+  PreRead kind = PreRead::Absent;  // Absent: a JavaScript value in `raw`
+  napi_value raw = nullptr;
+  double number = 0.0;
+};
+
+// The environment's keys, fetched once per read, and the values that the
+// pre-reader already looked up: the first lookups are served from those.
 class Keys {
  public:
-  explicit Keys(napi_env env) : env_(env) {
+  Keys(napi_env env, const PreReadList& pre_read) : env_(env), pre_read_(pre_read) {
     const EnvironmentData* data = environment_data(env);
     status_ = data == nullptr ? napi_generic_failure : napi_get_reference_value(env, data->style_keys, &array_);
   }
@@ -80,22 +114,37 @@ class Keys {
   }
 
   // A property of `object`, or empty when it reads as undefined.
-  CallResult<std::optional<napi_value>> lookup(napi_value object, Key field) const {
-    PAVONA_TRY(const napi_value key_value, key(field));
+  CallResult<std::optional<Value>> lookup(const Value& object, Key field) {
+    if (next_ < pre_read_.count) {
+      const std::size_t i = next_++;
+      if (pre_read_.kinds[i] == PreRead::Absent) return std::optional<Value>();
+      return std::optional<Value>(Value{pre_read_.kinds[i], nullptr, pre_read_.numbers[i]});
+    }
     napi_value property = nullptr;
-    napi_status status = napi_get_property(env_, object, key_value, &property);
-    if (status != napi_ok) {
-      return fail(host_failure(status, "Failed to get property with field " + quoted(name_of(field))));
+    if (next_ == pre_read_.count && pre_read_.stopped) {
+      ++next_;
+      property = pre_read_.stop_value;
+    } else {
+      // From here on only JavaScript values are read from: the pre-reader
+      // read an object's fields to its end or stopped at one of them.
+      if (object.raw == nullptr) fatal("pavona_layout", "style lookups out of step with the pre-reader");
+      PAVONA_TRY(const napi_value key_value, key(field));
+      const napi_status status = napi_get_property(env_, object.raw, key_value, &property);
+      if (status != napi_ok) {
+        return fail(host_failure(status, "Failed to get property with field " + quoted(name_of(field))));
+      }
     }
     napi_valuetype type;
-    status = napi_typeof(env_, property, &type);
+    const napi_status status = napi_typeof(env_, property, &type);
     if (status != napi_ok) return fail(host_failure(status, ""));
-    if (type == napi_undefined) return std::optional<napi_value>();
-    return std::optional<napi_value>(property);
+    if (type == napi_undefined) return std::optional<Value>();
+    return std::optional<Value>(Value{PreRead::Absent, property, 0.0});
   }
 
  private:
   napi_env env_;
+  const PreReadList& pre_read_;
+  std::size_t next_ = 0;
   napi_value array_ = nullptr;
   napi_status status_ = napi_ok;
 };
@@ -179,10 +228,10 @@ CallResult<std::string> to_text(napi_env env, napi_value value) {
 // Looks up one optional field and converts it; a failure names the field:
 // " on {type}.{field}".
 template <typename T, typename Convert>
-CallResult<void> read_field(const Keys& keys, napi_value object, Key field, std::string_view type,
-                            std::optional<T>& out, Convert convert) {
+CallResult<void> read_field(Keys& keys, const Value& object, Key field, std::string_view type, std::optional<T>& out,
+                            Convert convert) {
   auto read = [&]() -> CallResult<void> {
-    PAVONA_TRY(const std::optional<napi_value> property, keys.lookup(object, field));
+    PAVONA_TRY(const std::optional<Value> property, keys.lookup(object, field));
     if (!property) return {};
     PAVONA_TRY(out, convert(keys, *property));
     return {};
@@ -194,10 +243,17 @@ CallResult<void> read_field(const Keys& keys, napi_value object, Key field, std:
   return {};
 }
 
-CallResult<double> number_field(const Keys& keys, napi_value value) { return to_double(keys.env(), value); }
-CallResult<std::string> text_field(const Keys& keys, napi_value value) { return to_text(keys.env(), value); }
+CallResult<double> number_field(Keys& keys, const Value& value) {
+  if (value.kind == PreRead::Number) return value.number;
+  return to_double(keys.env(), value.raw);
+}
 
-CallResult<style::Edges> read_edges(const Keys& keys, napi_value object) {
+CallResult<std::string> text_field(Keys& keys, const Value& value) {
+  if (value.kind == PreRead::Text) return std::string(kKnownTexts[static_cast<std::size_t>(value.number)]);
+  return to_text(keys.env(), value.raw);
+}
+
+CallResult<style::Edges> read_edges(Keys& keys, const Value& object) {
   style::Edges edges;
   PAVONA_CHECK(read_field(keys, object, Key::top, "Edges", edges.top, number_field));
   PAVONA_CHECK(read_field(keys, object, Key::right, "Edges", edges.right, number_field));
@@ -208,20 +264,135 @@ CallResult<style::Edges> read_edges(const Keys& keys, napi_value object) {
 
 // A required field of a Dimension: absent is "Missing field `{name}`", without a suffix.
 template <typename T, typename Convert>
-CallResult<T> read_required(const Keys& keys, napi_value object, Key field, Convert convert) {
+CallResult<T> read_required(Keys& keys, const Value& object, Key field, Convert convert) {
   std::optional<T> out;
   PAVONA_CHECK(read_field(keys, object, field, "Dimension", out, convert));
   if (!out) return fail(ErrorRecord(CallStatus::InvalidArg, "Missing field " + quoted(name_of(field))));
   return std::move(*out);
 }
 
-CallResult<style::Dimension> read_dimension(const Keys& keys, napi_value object) {
+CallResult<style::Dimension> read_dimension(Keys& keys, const Value& object) {
   PAVONA_TRY(const double value, read_required<double>(keys, object, Key::value, number_field));
   PAVONA_TRY(std::string unit, read_required<std::string>(keys, object, Key::unit, text_field));
   return style::Dimension{value, std::move(unit)};
 }
 
+// The pre-reader: one JavaScript function per environment that makes the
+// lookups of a whole LayoutStyle with the engine's property caches, in the
+// order and with the stops of the readers above, so that no getter or proxy
+// trap runs that they would not run. It goes on while every value is one that
+// the readers take without running JavaScript (undefined, a number, a known
+// text, an object whose fields come next) and stops right after the first
+// other value, which it returns: the readers convert that one and make any
+// later lookups themselves. It writes a kind and a number per lookup into two
+// typed arrays over the environment's buffer, and calls no built-in function
+// that a script could replace.
+std::string pre_reader_source() {
+  const auto kind = [](PreRead k) { return std::to_string(static_cast<int>(k)); };
+  std::string known;
+  for (std::size_t i = 0; i < kKnownTexts.size(); ++i) {
+    known.append("case \"").append(kKnownTexts[i]).append("\": return ").append(std::to_string(i)).append("; ");
+  }
+  const std::string absent = "{ kinds[n++] = " + kind(PreRead::Absent) + "; return false; }";
+  std::string source = "(function (kinds, numbers) { 'use strict'; var n = 0, stop;\n";
+  source += "function known(v) { switch (v) { " + known + "} return -1; }\n";
+  source += "function keyword(v) { var k = typeof v === 'string' ? known(v) : -1;";
+  source += " if (k < 0) { stop = v; return true; } kinds[n] = " + kind(PreRead::Text) + "; numbers[n++] = k;";
+  source += " return false; }\n";
+  source += "function text(v) { if (v === undefined) " + absent + " return keyword(v); }\n";
+  source += "function number(v) { if (v === undefined) " + absent;
+  source += " if (typeof v !== 'number') { stop = v; return true; }";
+  source += " kinds[n] = " + kind(PreRead::Number) + "; numbers[n++] = v; return false; }\n";
+  source += "function object(v) { if (typeof v !== 'object' || v === null) { stop = v; return false; }";
+  source += " kinds[n++] = " + kind(PreRead::Object) + "; return true; }\n";
+  source += "function dimension(v) { if (v === undefined) " + absent + " if (!object(v)) return true;";
+  source += " var x = v.value; if (typeof x !== 'number') { stop = x; return true; }";
+  source += " kinds[n] = " + kind(PreRead::Number) + "; numbers[n++] = x; return keyword(v.unit); }\n";
+  source += "function edges(v) { if (v === undefined) " + absent + " if (!object(v)) return true;";
+  source += " return number(v.top) || number(v.right) || number(v.bottom) || number(v.left); }\n";
+  source += "return function (o) { n = 0; stop = undefined;";
+  source += " if (typeof o !== 'object' || o === null) { kinds[0] = " + kind(PreRead::Nothing) + "; return; }\n";
+  source += " var stopped = text(o.position) || text(o.display) || text(o.overflow) || dimension(o.width) ||";
+  source += " dimension(o.height) || dimension(o.minWidth) || dimension(o.minHeight) || dimension(o.maxWidth) ||";
+  source += " dimension(o.maxHeight) || text(o.flexDirection) || text(o.flexWrap) || number(o.flexGrow) ||";
+  source += " number(o.flexShrink) || dimension(o.flexBasis) || text(o.alignItems) || text(o.alignSelf) ||";
+  source += " text(o.alignContent) || text(o.justifyContent) || edges(o.margin) || edges(o.padding) ||";
+  source += " edges(o.border) || number(o.gap) || number(o.columnGap) || number(o.rowGap);\n";
+  source += " kinds[n] = stopped ? " + kind(PreRead::Stopped) + " : " + kind(PreRead::Done) + ";";
+  source += " var value = stop; stop = undefined; return value; }; })";
+  return source;
+}
+
+// Runs the environment's pre-reader on a style value. Nothing is pre-read
+// when there is no pre-reader, when it is already running (a getter that
+// calls back into a tree) or when it cannot run; a JavaScript exception from
+// a getter or a trap ends the read as it would end a lookup.
+CallResult<PreReadList> pre_read(napi_env env, napi_value object) {
+  PreReadList list;
+  EnvironmentData* data = environment_data(env);
+  if (data == nullptr || data->pre_reader == nullptr || data->pre_reader_running) return list;
+  napi_value reader = nullptr;
+  napi_value receiver = nullptr;
+  if (napi_get_reference_value(env, data->pre_reader, &reader) != napi_ok || reader == nullptr ||
+      napi_get_undefined(env, &receiver) != napi_ok) {
+    return list;
+  }
+  napi_value stop_value = nullptr;
+  data->pre_reader_running = true;
+  const napi_status status = napi_call_function(env, receiver, reader, 1, &object, &stop_value);
+  data->pre_reader_running = false;
+  if (status == napi_pending_exception) {
+    return fail(host_failure(status, "Failed to get property with field " + quoted(name_of(Key::position))));
+  }
+  if (status != napi_ok) return list;
+  const auto* numbers = reinterpret_cast<const double*>(data->pre_read_buffer);
+  const auto* kinds = reinterpret_cast<const std::uint8_t*>(data->pre_read_buffer + kPreReadCapacity * sizeof(double));
+  std::size_t count = 0;
+  while (count < kPreReadCapacity && kinds[count] < static_cast<std::uint8_t>(PreRead::Done)) {
+    list.kinds[count] = static_cast<PreRead>(kinds[count]);
+    list.numbers[count] = numbers[count];
+    ++count;
+  }
+  if (count == kPreReadCapacity || kinds[count] == static_cast<std::uint8_t>(PreRead::Nothing)) return PreReadList{};
+  list.count = count;
+  list.stopped = kinds[count] == static_cast<std::uint8_t>(PreRead::Stopped);
+  list.stop_value = stop_value;
+  return list;
+}
+
 }  // namespace
+
+bool create_pre_reader(napi_env env, EnvironmentData& data) {
+  const std::string source = pre_reader_source();
+  napi_value script = nullptr;
+  napi_value factory = nullptr;
+  napi_value buffer = nullptr;
+  void* bytes = nullptr;
+  std::array<napi_value, 2> views{};
+  napi_value receiver = nullptr;
+  napi_value reader = nullptr;
+  const bool made =
+      napi_create_string_utf8(env, source.data(), source.size(), &script) == napi_ok &&
+      napi_run_script(env, script, &factory) == napi_ok &&
+      napi_create_arraybuffer(env, kPreReadCapacity * (sizeof(double) + 1), &bytes, &buffer) == napi_ok &&
+      napi_create_typedarray(env, napi_uint8_array, kPreReadCapacity, buffer, kPreReadCapacity * sizeof(double),
+                             &views[0]) == napi_ok &&
+      napi_create_typedarray(env, napi_float64_array, kPreReadCapacity, buffer, 0, &views[1]) == napi_ok &&
+      napi_get_undefined(env, &receiver) == napi_ok &&
+      napi_call_function(env, receiver, factory, views.size(), views.data(), &reader) == napi_ok &&
+      napi_create_reference(env, reader, 1, &data.pre_reader) == napi_ok;
+  if (!made) {
+    bool pending = false;
+    if (napi_is_exception_pending(env, &pending) == napi_ok && pending) {
+      napi_value ignored = nullptr;
+      napi_get_and_clear_last_exception(env, &ignored);
+    }
+    data.pre_reader = nullptr;
+    return false;
+  }
+  data.pre_read_buffer = static_cast<const char*>(bytes);
+  return true;
+}
 
 CallResult<napi_ref> create_style_keys(napi_env env) {
   napi_value array = nullptr;
@@ -237,8 +408,10 @@ CallResult<napi_ref> create_style_keys(napi_env env) {
   return reference;
 }
 
-CallResult<style::LayoutStyle> read_layout_style(napi_env env, napi_value object) {
-  const Keys keys(env);
+CallResult<style::LayoutStyle> read_layout_style(napi_env env, napi_value value) {
+  PAVONA_TRY(const PreReadList pre_read_list, pre_read(env, value));
+  Keys keys(env, pre_read_list);
+  const Value object{PreRead::Absent, value, 0.0};
   style::LayoutStyle s;
   constexpr std::string_view kType = "LayoutStyle";
   PAVONA_CHECK(read_field(keys, object, Key::position, kType, s.position, text_field));

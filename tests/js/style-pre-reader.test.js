@@ -1,0 +1,118 @@
+'use strict';
+// Styles are read by a JavaScript pre-reader up to the first value that needs
+// a conversion of its own, and by Node-API lookups from there; a style read
+// from inside a getter (while the pre-reader runs) goes through Node-API
+// alone. Every path must make the same lookups and give the same node.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { LayoutTree } = require('./helpers');
+
+const px = (value) => ({ value, unit: 'px' });
+const KEYS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft', 'borderTop',
+  'borderRight', 'borderBottom', 'borderLeft'];
+
+// Wraps every object of a style in a proxy that logs its reads to one list.
+function traced(style, log, path = '') {
+  return new Proxy(style, {
+    get(target, key, receiver) {
+      log.push(`${path}${String(key)}`);
+      const value = Reflect.get(target, key, receiver);
+      return typeof value === 'object' && value !== null ? traced(value, log, `${path}${String(key)}.`) : value;
+    },
+  });
+}
+
+const STYLES = [
+  {},
+  { display: 'none' },
+  { position: 'absolute', overflow: 'hidden', width: px(30), height: { value: 50, unit: '%' } },
+  { flexDirection: 'column', flexWrap: 'wrap', gap: 3, rowGap: 2.5, padding: { top: 1, left: 2.25 } },
+  { width: { value: 40, unit: 'em' }, minWidth: px(10), maxWidth: { value: 0, unit: 'auto' }, flexGrow: 1 },
+  { flexDirection: 'col', alignItems: 'center', justifyContent: 'space-between', alignSelf: 'Auto' },
+  { width: px(190), height: px(50), alignItems: 'center', justifyContent: 'space-between', flexWrap: 'wrap' },
+  { width: px(190), height: px(80), flexDirection: 'column', alignItems: 'flex-end', justifyContent: 'center' },
+  { width: px(190), height: px(40), flexDirection: 'row-reverse', alignItems: 'baseline', justifyContent: 'space-around' },
+  { width: px(190), height: px(60), flexDirection: 'column-reverse', alignItems: 'stretch', justifyContent: 'space-evenly' },
+  { width: px(190), alignItems: 'start', justifyContent: 'end', position: 'relative', overflow: 'visible' },
+  { width: px(100), height: px(60), flexWrap: 'wrap-reverse', alignContent: 'center', rowGap: 3 },
+  { width: px(100), height: px(60), flexWrap: 'wrap', alignContent: 'space-around', alignItems: 'flex-start' },
+  { display: 'grid', width: px(190), height: px(90), justifyContent: 'flex-end', alignContent: 'space-between' },
+  { display: 'grid', width: px(190), height: px(90), justifyContent: 'stretch', alignContent: 'end', gap: 4 },
+  { margin: { top: 1, right: 2, bottom: 3, left: 4 }, border: { right: 1.5 }, flexBasis: px(12), flexShrink: 0 },
+  { display: 'grid', alignContent: 'space-evenly', columnGap: 7, maxHeight: { value: 5, unit: '' } },
+  { width: { value: 10, unit: 'px', extra: 1 }, height: Object.create({ value: 4, unit: 'px' }) },
+  { padding: 5, margin: 'x', border: () => 1 },
+];
+
+test('the lookups are the same whether the style is pre-read, partly pre-read or read through Node-API', () => {
+  for (const style of STYLES) {
+    const direct = [];
+    new LayoutTree().createNode(traced(style, direct));
+    // Read from inside a getter, the style goes through Node-API alone.
+    const nested = [];
+    const tree = new LayoutTree();
+    tree.createNode({
+      get position() {
+        tree.createNode(traced(style, nested));
+        return undefined;
+      },
+    });
+    assert.deepEqual(direct, nested, JSON.stringify(style));
+  }
+});
+
+test('a style pre-read and the same style read through Node-API make the same node', () => {
+  for (const style of STYLES) {
+    const tree = new LayoutTree();
+    const direct = tree.createNode(style);
+    let nested;
+    tree.createNode({
+      get display() {
+        nested = tree.createNode(style);
+        return undefined;
+      },
+    });
+    // As containers of two text leaves, so that alignment, direction,
+    // wrapping and gaps show in the children's boxes.
+    const boxes = [direct, nested].map((id) => {
+      const children = [[33.5, 12], [150, 7]].map(([w, h]) => {
+        const child = tree.createNode({ flexShrink: 0 });
+        tree.setTextDimensions(child, w, h);
+        tree.insertChild(id, child, tree.getChildCount(id));
+        return child;
+      });
+      tree.computeLayout(id, 200, 100);
+      return [id, ...children].map((node) => {
+        const box = tree.getLayout(node);
+        return KEYS.map((k) => box[k]);
+      });
+    });
+    assert.deepEqual(boxes[0], boxes[1], JSON.stringify(style));
+  }
+});
+
+test('the pre-reader stops right after a value that needs converting: no later field is looked up', () => {
+  for (const [style, last] of [
+    [{ display: 5, overflow: 'hidden' }, 'display'],
+    [{ width: { value: '5', unit: 'px' }, height: px(1) }, 'width.value'],
+    [{ width: { value: 5, unit: 7 }, height: px(1) }, 'width.unit'],
+    [{ margin: { top: 1, right: null, bottom: 2 }, padding: {} }, 'margin.right'],
+    [{ flexGrow: '1', flexShrink: 1 }, 'flexGrow'],
+    [{ minHeight: { unit: 'px' }, maxWidth: px(1) }, 'minHeight.value'],
+  ]) {
+    const log = [];
+    assert.throws(() => new LayoutTree().createNode(traced(style, log)));
+    assert.equal(log[log.length - 1], last, JSON.stringify(style));
+  }
+});
+
+test('a getter that throws ends the read with its own exception, whichever field it is on', () => {
+  for (const field of ['position', 'width', 'alignItems', 'rowGap']) {
+    const failure = new Error(`from ${field}`);
+    const style = { width: { value: 1, get unit() { if (field === 'width') throw failure; return 'px'; } } };
+    if (field !== 'width') Object.defineProperty(style, field, { get() { throw failure; } });
+    const tree = new LayoutTree();
+    assert.throws(() => tree.createNode(style), (error) => error === failure);
+    assert.equal(tree.createNode({}), 0, 'no node was made by the failed call');
+  }
+});
