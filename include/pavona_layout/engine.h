@@ -272,6 +272,9 @@ class Tree {
   // compute_layout's work, on whatever stack the caller runs it.
   void compute_layout_on_this_stack(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
                                     void* measure_data);
+  // Whether the root's cached full layout answers this computation, so that
+  // it lays out nothing below the root (and needs no stack for depth).
+  bool root_layout_is_cached(NodeId root, Size<AvailableSpace> available_space) const;
 
   std::unique_ptr<NodeStore> store_;
 };

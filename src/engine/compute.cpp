@@ -49,6 +49,22 @@ OptionalSize styled_size(const Style& style, OptionalSize parent_size, Size<floa
   }
 }
 
+// ENGINE RULE: the root is sized as an inline-level box in a containing
+// block of the available size: its own margins come off the space, its
+// percentages resolve against the block, its style fixes what it can.
+LayoutInput root_input(const Style& style, Size<AvailableSpace> available_space) {
+  const OptionalSize containing_block{definite_value(available_space.width), definite_value(available_space.height)};
+  const Edges<float> margin = resolve_margin(style.margin, containing_block.width);
+  const Size<float> padding_border = sum(padding_and_border(style, containing_block.width));
+  LayoutInput input;
+  input.run_mode = RunMode::PerformLayout;
+  input.known_dimensions = styled_size(style, containing_block, padding_border);
+  input.parent_size = containing_block;
+  input.available_space = {minus(available_space.width, horizontal(margin)),
+                           minus(available_space.height, vertical(margin))};
+  return input;
+}
+
 }  // namespace
 
 Size<float> LayoutContext::measure(NodeIndex, const MeasureInput& input) const {
@@ -152,6 +168,11 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   return output;
 }
 
+bool Tree::root_layout_is_cached(NodeId root, Size<AvailableSpace> available_space) const {
+  const Node& node = (*store_)[root.index];
+  return node.style.display != Display::None && node.cache.find(root_input(node.style, available_space)) != nullptr;
+}
+
 // CSS Display: the root is an inline-level flex or grid container in a
 // containing block of the available size. Its percentages resolve against
 // that block; an indefinite height leaves percentage heights auto.
@@ -165,16 +186,7 @@ void Tree::compute_layout_on_this_stack(NodeId root, Size<AvailableSpace> availa
 
   const OptionalSize containing_block{definite_value(available_space.width), definite_value(available_space.height)};
   const Edges<float> margin = resolve_margin(style.margin, containing_block.width);
-  const Size<float> padding_border = sum(padding_and_border(style, containing_block.width));
-  const OptionalSize known = styled_size(style, containing_block, padding_border);
-
-  LayoutInput input;
-  input.run_mode = RunMode::PerformLayout;
-  input.known_dimensions = known;
-  input.parent_size = containing_block;
-  input.available_space = {minus(available_space.width, horizontal(margin)),
-                           minus(available_space.height, vertical(margin))};
-  compute_node_layout(context, index, input);
+  compute_node_layout(context, index, root_input(style, available_space));
 
   Node& data = store[index];
   const Layout before = data.unrounded;

@@ -58,6 +58,11 @@ std::size_t layout_depth(const NodeStore& store, NodeIndex root) {
 
 Result<void, EngineError> Tree::try_compute_layout(NodeId root, Size<AvailableSpace> available_space,
                                                    MeasureFunction measure, void* measure_data) {
+  // A cached root lays out nothing below itself: no walk, no deep stack.
+  if (root_layout_is_cached(root, available_space)) {
+    compute_layout_on_this_stack(root, available_space, measure, measure_data);
+    return {};
+  }
   const std::size_t depth = layout_depth(*store_, root.index);
   const EngineError too_deep{EngineError::Kind::TreeTooDeep, root, 0, 0, depth};
   if (depth > kMaxLayoutDepth) return fail(too_deep);
