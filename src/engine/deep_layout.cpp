@@ -63,7 +63,11 @@ Result<void, EngineError> Tree::try_compute_layout(NodeId root, Size<AvailableSp
     compute_layout_on_this_stack(root, available_space, measure, measure_data);
     return {};
   }
-  const std::size_t depth = layout_depth(*store_, root.index);
+  // Relayout after text sizes or dirty marks alone does not walk the tree.
+  NodeStore& store = *store_;
+  const auto& known = store.known_layout_depth();
+  const std::size_t depth = known && known->root == root ? known->depth : layout_depth(store, root.index);
+  store.remember_layout_depth(root, depth);
   const EngineError too_deep{EngineError::Kind::TreeTooDeep, root, 0, 0, depth};
   if (depth > kMaxLayoutDepth) return fail(too_deep);
   if (depth <= kLevelsOnCallerStack) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/cache.h"
@@ -61,6 +62,16 @@ class NodeStore {
   std::uint32_t computation_epoch() const { return computation_epoch_; }
   void begin_computation();
 
+  // The depth of the subtree that was last measured for a computation, kept
+  // until a child list or a style changes (those decide the depth).
+  struct LayoutDepth {
+    NodeId root;
+    std::size_t depth = 0;
+  };
+  const std::optional<LayoutDepth>& known_layout_depth() const { return layout_depth_; }
+  void remember_layout_depth(NodeId root, std::size_t depth) { layout_depth_ = LayoutDepth{root, depth}; }
+  void forget_layout_depth() { layout_depth_.reset(); }
+
  private:
   struct Slot {
     std::uint32_t generation = 0;
@@ -70,6 +81,7 @@ class NodeStore {
   std::vector<NodeIndex> free_slots_;
   std::size_t live_count_ = 0;
   std::uint32_t computation_epoch_ = 1;
+  std::optional<LayoutDepth> layout_depth_;
 };
 
 }  // namespace pavona::engine

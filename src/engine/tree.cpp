@@ -67,6 +67,7 @@ const Style& Tree::style(NodeId node) const { return (*store_)[node.index].style
 
 void Tree::set_style(NodeId node, const Style& style) {
   (*store_)[node.index].style = style;
+  store_->forget_layout_depth();
   mark_dirty_chain(*store_, node.index);
 }
 
@@ -92,6 +93,7 @@ Result<void, EngineError> Tree::insert_child_at(NodeId parent, std::size_t index
   }
   parent_node.children.insert(parent_node.children.begin() + static_cast<std::ptrdiff_t>(index), child.index);
   child_node.parent = parent.index;
+  store.forget_layout_depth();
   mark_dirty_chain(store, parent.index);
   return {};
 }
@@ -102,6 +104,7 @@ Result<void, EngineError> Tree::remove_child(NodeId parent, NodeId child) {
   if (child_node.parent != parent.index) return fail(EngineError{EngineError::Kind::InvalidChildNode, child});
   erase_child(store[parent.index], child.index);
   child_node.parent = kNoNode;
+  store.forget_layout_depth();
   mark_dirty_chain(store, parent.index);
   return {};
 }
@@ -115,6 +118,7 @@ void Tree::remove_node(NodeId node) {
   }
   for (NodeIndex child : removed.children) store[child].parent = kNoNode;
   store.release(node.index);
+  store.forget_layout_depth();
 }
 
 std::size_t Tree::child_count(NodeId node) const { return (*store_)[node.index].children.size(); }

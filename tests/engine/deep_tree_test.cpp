@@ -101,5 +101,31 @@ TEST(DeepTree, BeyondTheLimitFailsAndChangesNothing) {
   EXPECT_EQ(tree.layout(chain.back()), Layout{});
 }
 
+// The depth is measured once and kept while only text sizes and dirty marks
+// change; every edit of a child list or a style measures it again.
+TEST(DeepTree, TheKeptDepthFollowsEveryEdit) {
+  Tree tree(kMaxLayoutDepth + 1);
+  const std::vector<NodeId> chain = build_chain(tree, kMaxLayoutDepth + 1, chain_style(Display::Flex));
+  const NodeId leaf = chain.back();
+  const NodeId last_parent = chain[chain.size() - 2];
+  const auto lays_out = [&] { return tree.try_compute_layout(chain.front(), kSpace, &measure_text, nullptr).ok(); };
+
+  ASSERT_TRUE(tree.remove_child(last_parent, leaf).ok());
+  EXPECT_TRUE(lays_out());
+  tree.set_text_dimensions(last_parent, {10.0f, 10.0f});
+  tree.mark_dirty(chain[5]);
+  EXPECT_TRUE(lays_out());
+  ASSERT_TRUE(tree.insert_child_at(last_parent, 0, leaf).ok());
+  EXPECT_FALSE(lays_out());
+  Style hidden = tree.style(chain[1]);
+  hidden.display = Display::None;
+  tree.set_style(chain[1], hidden);
+  EXPECT_TRUE(lays_out());
+  tree.set_style(chain[1], chain_style(Display::Flex));
+  EXPECT_FALSE(lays_out());
+  tree.remove_node(leaf);
+  EXPECT_TRUE(lays_out());
+}
+
 }  // namespace
 }  // namespace pavona::engine
