@@ -58,6 +58,20 @@ bool same_layout(const Layout& a, const Layout& b) {
          same_edges(a.padding, b.padding) && same_edges(a.margin, b.margin);
 }
 
+Layout with_order(Layout layout, bool clear) {
+  if (clear) layout.order = 0;
+  return layout;
+}
+
+// For reading a failure: the fields of a layout.
+void print_layout(const char* label, const Layout& l) {
+  std::fprintf(stderr, "  %s: x %a y %a size %a x %a content %a x %a border %a %a %a %a padding %a %a %a %a margin %a %a %a %a order %u\n",
+               label,
+               l.x, l.y, l.width, l.height, l.content_width, l.content_height, l.border.left, l.border.right,
+               l.border.top, l.border.bottom, l.padding.left, l.padding.right, l.padding.top, l.padding.bottom,
+               l.margin.left, l.margin.right, l.margin.top, l.margin.bottom, l.order);
+}
+
 bool same_text(const TextDimensions& a, const TextDimensions& b) {
   return same_number(a.width, b.width) && same_number(a.height, b.height);
 }
@@ -476,9 +490,18 @@ class Harness {
                "compute_layout failed on the copy");
     for (std::uint32_t member : subtree) {
       const NodeId original = nodes_[member].handle;
-      FUZZ_CHECK(same_layout(tree_.unrounded_layout(original), fresh.unrounded_layout(copy[member])),
+      // The root's order is its place among its parent's children, which the
+      // copy's root does not have.
+      const bool is_root = member == subtree.front();
+      const Layout unrounded = with_order(tree_.unrounded_layout(original), is_root);
+      const Layout fresh_unrounded = with_order(fresh.unrounded_layout(copy[member]), is_root);
+      if (!same_layout(unrounded, fresh_unrounded)) {
+        print_layout("incremental", unrounded);
+        print_layout("fresh", fresh_unrounded);
+      }
+      FUZZ_CHECK(same_layout(unrounded, fresh_unrounded),
                  "node %u: unrounded layout differs from a recomputation with empty caches", member);
-      FUZZ_CHECK(same_layout(tree_.layout(original), fresh.layout(copy[member])),
+      FUZZ_CHECK(same_layout(with_order(tree_.layout(original), is_root), with_order(fresh.layout(copy[member]), is_root)),
                  "node %u: rounded layout differs from a recomputation with empty caches", member);
     }
   }

@@ -1,0 +1,137 @@
+'use strict';
+// Deep trees: the layout algorithms recurse once per level, so a deep subtree
+// is laid out on a thread of its own with a stack sized for its depth, on the
+// main thread and in workers alike; a subtree too deep for that fails with a
+// clear error and leaves the tree usable.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const v8 = require('node:v8');
+const vm = require('node:vm');
+const { Worker } = require('node:worker_threads');
+const { LayoutTree } = require('./robust-load.js');
+
+v8.setFlagsFromString('--expose-gc');
+const gc = vm.runInNewContext('gc');
+
+const FIELDS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingLeft', 'borderTop', 'borderLeft'];
+
+// A chain root > child > ... of `levels` nodes with one style, the innermost
+// a text leaf; built from the leaf up, so each insertion has a root as its
+// parent. Returns the ids from the root down.
+function buildChain(tree, levels, style) {
+  const ids = new Array(levels);
+  for (let i = levels - 1; i >= 0; i--) {
+    ids[i] = tree.createNode(style);
+    if (i + 1 < levels) tree.insertChild(ids[i], ids[i + 1], 0);
+  }
+  tree.setTextDimensions(ids[levels - 1], 40, 12);
+  return ids;
+}
+
+function box(tree, id) {
+  const layout = tree.getLayout(id);
+  return FIELDS.map((field) => layout[field]);
+}
+
+// Lays out a deep chain and a short one of the same style and compares them
+// level by level from the leaf up: the deep path must compute what the
+// ordinary one computes. Then marks the leaf dirty, cuts the chain in the
+// middle and lays out both halves.
+function checkDeepChain(levels, style) {
+  const SHORT = 50;
+  const shortTree = new LayoutTree();
+  const shallow = buildChain(shortTree, SHORT, style);
+  shortTree.computeLayout(shallow[0], 800);
+
+  const tree = new LayoutTree();
+  const deep = buildChain(tree, levels, style);
+  tree.computeLayout(deep[0], 800);
+  for (let fromLeaf = 0; fromLeaf < SHORT - 1; fromLeaf++) {
+    assert.deepEqual(box(tree, deep[levels - 1 - fromLeaf]), box(shortTree, shallow[SHORT - 1 - fromLeaf]),
+      `level ${fromLeaf} from the leaf`);
+  }
+  const rootWidth = tree.getLayout(deep[0]).width;
+
+  tree.markDirty(deep[levels - 1]);
+  tree.computeLayout(deep[0], 800);
+  assert.equal(tree.getLayout(deep[0]).width, rootWidth);
+  tree.setTextDimensions(deep[levels - 1], 40, 13);
+  tree.computeLayout(deep[0], 800);
+  shortTree.setTextDimensions(shallow[SHORT - 1], 40, 13);
+  shortTree.computeLayout(shallow[0], 800);
+  assert.deepEqual(box(tree, deep[levels - 1]), box(shortTree, shallow[SHORT - 1]));
+
+  const middle = deep[levels >> 1];
+  tree.removeNode(middle);
+  assert.throws(() => tree.getLayout(middle), { code: 'GenericFailure', message: `Node ${middle} not found` });
+  tree.computeLayout(deep[0], 800);
+  tree.computeLayout(deep[(levels >> 1) + 1], 800);
+  assert.deepEqual(box(tree, deep[levels - 1]), box(shortTree, shallow[SHORT - 1]));
+  return tree.getChildCount(deep[(levels >> 1) - 1]);
+}
+
+// Whole-number paddings: every level then rounds alike however deep it is.
+const STYLES = {
+  flex: { padding: { left: 1 } },
+  column: { flexDirection: 'column', padding: { left: 1, top: 1 } },
+  grid: { display: 'grid', padding: { left: 1 } },
+};
+
+for (const [name, style] of Object.entries(STYLES)) {
+  test(`a chain of 100,000 ${name} nodes lays out like a short one, and is marked dirty, cut and collected`, () => {
+    assert.equal(checkDeepChain(100000, style), 0);
+    gc();
+  });
+}
+
+test('a chain of 100,000 nodes lays out inside a worker thread', async () => {
+  const worker = new Worker(
+    `const { parentPort, workerData } = require('node:worker_threads');
+     const { LayoutTree } = require(workerData.load);
+     const tree = new LayoutTree();
+     const ids = [];
+     for (let i = 100000 - 1; i >= 0; i--) {
+       ids[i] = tree.createNode(workerData.style);
+       if (i + 1 < 100000) tree.insertChild(ids[i], ids[i + 1], 0);
+     }
+     tree.setTextDimensions(ids[100000 - 1], 40, 12);
+     tree.computeLayout(ids[0], 800);
+     const boxes = ids.slice(-10).map((id) => tree.getLayout(id));
+     tree.markDirty(ids[100000 - 1]);
+     tree.removeNode(ids[50000]);
+     tree.computeLayout(ids[0], 800);
+     parentPort.postMessage(boxes);`,
+    { eval: true, workerData: { load: path.join(__dirname, 'robust-load.js'), style: STYLES.grid } },
+  );
+  const boxes = await new Promise((resolve, reject) => {
+    worker.once('message', resolve);
+    worker.once('error', reject);
+  });
+  const shortTree = new LayoutTree();
+  const shallow = buildChain(shortTree, 20, STYLES.grid);
+  shortTree.computeLayout(shallow[0], 800);
+  assert.deepEqual(boxes, shallow.slice(-10).map((id) => ({ ...shortTree.getLayout(id) })));
+  await new Promise((resolve) => worker.once('exit', resolve));
+});
+
+test('a chain of 1,000,000 nodes fails with "too deep for a layout" and the tree stays usable', () => {
+  let tree = new LayoutTree();
+  const ids = buildChain(tree, 1000000, {});
+  const before = tree.getLayout(ids[999999]);
+  assert.throws(() => tree.computeLayout(ids[0], 800), (error) => {
+    assert.ok(error instanceof Error);
+    assert.equal(error.code, 'GenericFailure');
+    assert.match(error.message, /^Pavona error: TreeTooDeep \{ root: NodeId\(\d+\), depth: 1000000, limit: \d+ \}/);
+    assert.match(error.message, /too deep for a layout/);
+    return true;
+  });
+  assert.deepEqual(tree.getLayout(ids[999999]), before, 'nothing was laid out');
+  tree.computeLayout(ids[999000], 800);
+  assert.equal(tree.getLayout(ids[999999]).width, 40);
+  tree.markDirty(ids[999999]);
+  tree.removeNode(ids[500000]);
+  assert.equal(tree.getChildCount(ids[499999]), 0);
+  tree = null;
+  gc();
+});
