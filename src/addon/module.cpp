@@ -11,6 +11,16 @@
 namespace pavona::addon {
 namespace {
 
+// V8 sees a small object per tree. Telling it what the nodes behind it hold
+// (about a kibibyte each: style, two layouts, the cache) makes it collect
+// dropped trees before their native memory piles up.
+constexpr std::int64_t kBytesPerNode = 1024;
+
+void report_node_memory(napi_env env, std::int64_t nodes) {
+  std::int64_t total = 0;
+  napi_adjust_external_memory(env, nodes * kBytesPerNode, &total);
+}
+
 // The shape every method shares: read the call, find the native tree, run the
 // body (conversions, operation, result), throw the record of a failure.
 template <std::size_t N, typename Body>
@@ -42,6 +52,7 @@ napi_value create_node(napi_env env, napi_callback_info info) {
   return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
     PAVONA_TRY(const style::LayoutStyle style, read_layout_style(env, args[0]));
     PAVONA_TRY(const std::uint32_t id, tree.create_node(style));
+    report_node_memory(env, 1);
     return uint32_result(env, id);
   });
 }
@@ -82,6 +93,15 @@ napi_value node_method(napi_env env, napi_callback_info info) {
   });
 }
 
+napi_value remove_node(napi_env env, napi_callback_info info) {
+  return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
+    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_CHECK(tree.remove_node(id));
+    report_node_memory(env, -1);
+    return undefined_result(env);
+  });
+}
+
 napi_value remove_child(napi_env env, napi_callback_info info) {
   return run_method<2>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
     PAVONA_TRY(const std::uint32_t parent, to_uint32(env, args[0]));
@@ -110,7 +130,11 @@ napi_value set_text_dimensions(napi_env env, napi_callback_info info) {
   });
 }
 
-void finalize_tree(napi_env, void* native, void*) { delete static_cast<tree::LayoutTree*>(native); }
+void finalize_tree(napi_env env, void* native, void*) {
+  auto* tree = static_cast<tree::LayoutTree*>(native);
+  report_node_memory(env, -static_cast<std::int64_t>(tree->engine_tree().node_count()));
+  delete tree;
+}
 
 CallResult<void> attach_tree(napi_env env, napi_value receiver) {
   // The tag comes first: a receiver that is tagged but not wrapped is still
@@ -157,7 +181,7 @@ constexpr std::array<ClassEntry, 12> kMethods{{
     {"insertChild", insert_child},
     {"markDirty", node_method<&tree::LayoutTree::mark_dirty>},
     {"removeChild", remove_child},
-    {"removeNode", node_method<&tree::LayoutTree::remove_node>},
+    {"removeNode", remove_node},
     {"setDisplayFlex", node_method<&tree::LayoutTree::set_display_flex>},
     {"setDisplayNone", node_method<&tree::LayoutTree::set_display_none>},
     {"setStyle", set_style},

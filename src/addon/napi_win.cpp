@@ -16,6 +16,7 @@
 
 // Each Node-API function the addon calls, with its number of parameters.
 #define PAVONA_NODE_API_FUNCTIONS(X)      \
+  X(napi_adjust_external_memory, 3)       \
   X(napi_call_function, 6)                \
   X(napi_check_object_type_tag, 4)        \
   X(napi_coerce_to_string, 3)             \
