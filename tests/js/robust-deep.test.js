@@ -104,6 +104,7 @@ test('a chain of 100,000 nodes lays out inside a worker thread', async () => {
      parentPort.postMessage(boxes);`,
     { eval: true, workerData: { load: path.join(__dirname, 'robust-load.js'), style: STYLES.grid } },
   );
+  const exited = new Promise((resolve) => worker.once('exit', resolve));
   const boxes = await new Promise((resolve, reject) => {
     worker.once('message', resolve);
     worker.once('error', reject);
@@ -112,7 +113,7 @@ test('a chain of 100,000 nodes lays out inside a worker thread', async () => {
   const shallow = buildChain(shortTree, 20, STYLES.grid);
   shortTree.computeLayout(shallow[0], 800);
   assert.deepEqual(boxes, shallow.slice(-10).map((id) => ({ ...shortTree.getLayout(id) })));
-  await new Promise((resolve) => worker.once('exit', resolve));
+  assert.equal(await exited, 0);
 });
 
 test('a chain of 1,000,000 nodes fails with "too deep for a layout" and the tree stays usable', () => {

@@ -14,7 +14,9 @@ const LOAD = path.join(__dirname, 'robust-load.js');
 const SCENE = path.join(__dirname, 'robust-scene.js');
 
 function startWorker(source, workerData) {
-  return new Worker(source, { eval: true, workerData: { load: LOAD, scene: SCENE, ...workerData } });
+  const worker = new Worker(source, { eval: true, workerData: { load: LOAD, scene: SCENE, ...workerData } });
+  worker.exited = new Promise((resolve) => worker.once('exit', resolve));
+  return worker;
 }
 
 function nextMessage(worker) {
@@ -42,7 +44,7 @@ test('eight workers load the module at once and lay out exactly what the main th
     assert.equal(reply.firstId, 0, "a new tree's first id is 0 in every environment");
     assert.deepEqual(reply.results, expected);
   }
-  await Promise.all(workers.map((worker) => new Promise((resolve) => worker.once('exit', resolve))));
+  assert.deepEqual(await Promise.all(workers.map((worker) => worker.exited)), new Array(8).fill(0));
 });
 
 test('a worker terminated in the middle of its work does not disturb the process or other trees', async () => {
@@ -100,4 +102,5 @@ test('a tree cannot travel to another environment: what arrives is a plain objec
   );
   assert.deepEqual(await nextMessage(worker), ['InvalidArg', 'InvalidArg', 'InvalidArg', 0, 0]);
   assert.equal(tree.createNode({}), 1, "the main thread's tree went on unchanged");
+  assert.equal(await worker.exited, 0);
 });
