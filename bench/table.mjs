@@ -1,0 +1,78 @@
+// The README's benchmark table from a results file of run.mjs.
+//
+//   node bench/table.mjs [bench/results.json]
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const file = process.argv[2] ?? path.join(here, 'results.json');
+const results = JSON.parse(readFileSync(file, 'utf8'));
+
+const PHASES = [
+  ['build', '(a) build', false],
+  ['firstLayout', '(b) first layout', false],
+  ['unchanged', '(c) relayout, nothing changed', true],
+  ['oneLeaf', '(d) relayout, one text leaf changed', false],
+  ['read', '(e) read every box (x, y, width, height)', false],
+  ['readFull', "(e') read every box, all twelve numbers", false],
+  ['free', '(f) free the tree', false],
+];
+
+const group = (n) => Math.round(n).toLocaleString('en-US');
+function fixed(n) {
+  if (n >= 1000) return group(n);
+  if (n >= 100) return n.toFixed(0);
+  if (n >= 10) return n.toFixed(1);
+  return n.toFixed(2);
+}
+function value(answer, phase, perCall) {
+  if (answer.error) return undefined;
+  const ns = answer.medians[phase];
+  return perCall ? ns : ns / answer.nodes;
+}
+const ratio = (yoga, ours) => (yoga > 0 && ours > 0 ? `${(yoga / ours).toFixed(1)}x` : '');
+
+const documents = results.runs.filter((r) => r.kind === 'document');
+const chains = results.runs.filter((r) => r.kind === 'chain');
+const lines = [];
+const header = ['phase', ...documents.map((r) => `document ${group(r.engines.pavona.nodes ?? r.size)}`)];
+lines.push(`| ${header.join(' | ')} |`);
+lines.push(`|${header.map((_, i) => (i === 0 ? ' --- ' : ' ---: ')).join('|')}|`);
+for (const [key, title, perCall] of PHASES) {
+  const cells = documents.map((run) => {
+    const yoga = value(run.engines.yoga, key, perCall);
+    const ours = value(run.engines.pavona, key, perCall);
+    if (ours === undefined) return 'fails';
+    if (yoga === undefined) return `${fixed(ours)} (yoga fails)`;
+    return `${fixed(ours)} / ${fixed(yoga)} = **${ratio(yoga, ours)}**`;
+  });
+  lines.push(`| ${title}${perCall ? ', ns per call' : ''} | ${cells.join(' | ')} |`);
+}
+const memory = Object.fromEntries(results.memory.map((m) => [m.engine, m]));
+if (memory.pavona?.afterBuild && memory.yoga?.afterBuild) {
+  const cells = documents.map((run, i) => {
+    if (i !== documents.length - 1) return '';
+    const ours = memory.pavona;
+    const yoga = memory.yoga;
+    return `${fixed(ours.afterBuild.rss)} / ${fixed(yoga.afterBuild.rss)} = **${ratio(yoga.afterBuild.rss, ours.afterBuild.rss)}**` +
+      ` (after the first layout: ${fixed(ours.afterLayout.rss)} / ${fixed(yoga.afterLayout.rss)} = ` +
+      `${ratio(yoga.afterLayout.rss, ours.afterLayout.rss)})`;
+  });
+  lines.push(`| memory per node after building, bytes of RSS | ${cells.join(' | ')} |`);
+}
+const deepest = results.chains?.yoga?.deepest;
+const chainCells = chains.map((run) => {
+  const ours = value(run.engines.pavona, 'firstLayout', false);
+  const yoga = run.engines.yoga.error ? 'yoga-layout fails' : `${fixed(value(run.engines.yoga, 'firstLayout', false))}`;
+  return `${group(run.size)}: ${ours === undefined ? 'fails' : `${fixed(ours)}`} / ${yoga}`;
+});
+lines.push('');
+lines.push(`Chains of nested nodes, first layout in ns per node (ours / yoga-layout): ${chainCells.join('; ')}. ` +
+  (deepest ? `yoga-layout lays out chains of at most ${group(deepest)} nodes.` : ''));
+lines.push('');
+lines.push(`Cells: pavona_layout / yoga-layout in ns per node (medians of repeated cycles), and the ratio (above 1: ` +
+  `pavona_layout is faster or smaller). Machine: ${results.machine.cores} cores, ${results.machine.cpu}, ` +
+  `${results.machine.memoryGiB} GiB, Node.js ${results.machine.node}, ${results.machine.platform}; ` +
+  `\`${results.command}\`, ${results.date.slice(0, 10)}.`);
+process.stdout.write(`${lines.join('\n')}\n`);
