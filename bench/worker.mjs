@@ -44,6 +44,8 @@ async function cycle(tree, leaf) {
   let built = engine.build(tree);
   t.build = elapsed(start);
 
+  // The garbage of building is not the first layout's to collect.
+  gc();
   start = now();
   engine.layout(built, WIDTH);
   t.firstLayout = elapsed(start);
