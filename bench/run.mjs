@@ -172,10 +172,12 @@ if (failures.length) {
 }
 
 print();
-print(`memory per node after building the document tree of ${group(memorySize)} nodes, bytes`);
+print(`memory per node after building the document tree of ${group(memorySize)} nodes, bytes ` +
+  '(the JSON also has the figures after the first layout)');
 print(`${pad('', 18, false)}${pad('yoga-layout', 16)}${pad('pavona_layout', 16)}${pad('ratio', 9)}`);
 const memoryOf = (key) => results.memory.find((m) => m.engine === key);
-for (const [field, name] of [['rss', 'RSS growth'], ['heapUsed', 'JS heap growth'], ['external', 'external growth']]) {
+// External memory is left out: it counts what an addon reports to V8, not what it uses.
+for (const [field, name] of [['rss', 'RSS growth'], ['heapUsed', 'JS heap growth']]) {
   const yoga = memoryOf('yoga');
   const ours = memoryOf('pavona');
   const y = yoga.error ? NaN : yoga.afterBuild[field];
