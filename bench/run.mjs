@@ -172,18 +172,19 @@ if (failures.length) {
 }
 
 print();
-print(`memory per node after building the document tree of ${group(memorySize)} nodes, bytes ` +
-  '(the JSON also has the figures after the first layout)');
-print(`${pad('', 18, false)}${pad('yoga-layout', 16)}${pad('pavona_layout', 16)}${pad('ratio', 9)}`);
+print(`memory per node of the document tree of ${group(memorySize)} nodes, bytes`);
+print(`${pad('', 34, false)}${pad('yoga-layout', 16)}${pad('pavona_layout', 16)}${pad('ratio', 9)}`);
 const memoryOf = (key) => results.memory.find((m) => m.engine === key);
 // External memory is left out: it counts what an addon reports to V8, not what it uses.
-for (const [field, name] of [['rss', 'RSS growth'], ['heapUsed', 'JS heap growth']]) {
-  const yoga = memoryOf('yoga');
-  const ours = memoryOf('pavona');
-  const y = yoga.error ? NaN : yoga.afterBuild[field];
-  const o = ours.error ? NaN : ours.afterBuild[field];
-  print(`${pad(name, 18, false)}${pad(yoga.error ? 'fails' : fixed(y), 16)}${pad(ours.error ? 'fails' : fixed(o), 16)}` +
-    `${pad(ratio(y, o), 9)}`);
+for (const [moment, when] of [['afterBuild', 'after building'], ['afterLayout', 'after the first layout']]) {
+  for (const [field, name] of [['rss', 'RSS growth'], ['heapUsed', 'JS heap growth']]) {
+    const yoga = memoryOf('yoga');
+    const ours = memoryOf('pavona');
+    const y = yoga.error ? NaN : yoga[moment][field];
+    const o = ours.error ? NaN : ours[moment][field];
+    print(`${pad(`${name} ${when}`, 34, false)}${pad(yoga.error ? 'fails' : fixed(y), 16)}` +
+      `${pad(ours.error ? 'fails' : fixed(o), 16)}${pad(ratio(y, o), 9)}`);
+  }
 }
 
 print();
