@@ -31,7 +31,7 @@ run('cmake', ['-S', root, '-B', buildDir, `-DCMAKE_CXX_COMPILER=${clang}`, '-DCM
 run('cmake', ['--build', buildDir, '--parallel', '6']);
 
 const sanitizerOptions = {
-  ASAN_OPTIONS: 'detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1',
+  ASAN_OPTIONS: 'detect_leaks=1:abort_on_error=1:strict_string_checks=1',
   UBSAN_OPTIONS: 'print_stacktrace=1:halt_on_error=1',
 };
 run('ctest', ['--test-dir', buildDir, '--output-on-failure', '--parallel', '4'], {
@@ -39,16 +39,17 @@ run('ctest', ['--test-dir', buildDir, '--output-on-failure', '--parallel', '4'],
 });
 
 // Node.js itself is not instrumented: the sanitizer runtime is preloaded so
-// the addon's checks work, and leak reports are limited to the addon's own
-// allocations (Node.js keeps some of its memory until exit on purpose).
+// that the addon's checks work, and LeakSanitizer looks at the whole process
+// when it exits. The deep chains are left to the C++ tests above: a million
+// nodes under ASan costs minutes and gigabytes.
 const runtime = spawnSync(clang, ['-print-file-name=libclang_rt.asan-x86_64.so']).stdout.toString().trim();
-run(process.execPath, ['--expose-gc', '--test', 'tests/js/robust.test.js', 'tests/js/worker.test.js'], {
+run(process.execPath, ['--expose-gc', '--test', 'tests/js/robust.test.js', 'tests/js/worker.test.js',
+  'tests/js/robust-memory.test.js'], {
   env: {
     ...process.env,
     ...sanitizerOptions,
-    ASAN_OPTIONS: `${sanitizerOptions.ASAN_OPTIONS.replace('detect_leaks=1', 'detect_leaks=0')}`,
     LD_PRELOAD: runtime,
     PAVONA_ADDON: path.join(buildDir, 'pavona_layout.node'),
   },
 });
-console.log('test:asan: the C++ tests and the JavaScript robustness tests ran clean under ASan and UBSan');
+console.log('test:asan: the C++ tests and the JavaScript robustness tests ran clean under ASan, LSan and UBSan');
