@@ -136,3 +136,23 @@ test('a chain of 1,000,000 nodes fails with "too deep for a layout" and the tree
   tree = null;
   gc();
 });
+
+test('the finalizer of a dropped tree frees a chain of 100,000 nodes', async () => {
+  let collected = false;
+  const registry = new FinalizationRegistry(() => {
+    collected = true;
+  });
+  (() => {
+    const tree = new LayoutTree();
+    buildChain(tree, 100000, {});
+    registry.register(tree, 'chain');
+  })();
+  for (let i = 0; i < 10 && !collected; i++) {
+    gc();
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+  // One more turn of the event loop: Node.js runs the native finalizer then.
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.ok(collected, 'the tree was collected');
+  assert.equal(new LayoutTree().createNode({}), 0, 'the process goes on');
+});

@@ -44,14 +44,12 @@ const SCENARIO = `
   })();
 `;
 
-test('10,000 trees of 100 nodes created and dropped leave the memory where 1,000 left it', () => {
+test('10,000 trees of 100 nodes created and dropped leave the memory where 1,000 left it', (t) => {
   const child = spawnSync(process.execPath, ['--expose-gc', '-e', SCENARIO], { encoding: 'utf8', env: process.env });
   assert.equal(child.status, 0, child.stderr);
   const { start, warm, end } = JSON.parse(child.stdout);
   const mib = (bytes) => (bytes / 1048576).toFixed(1);
-  test.diagnostic?.(`rss: start ${mib(start.rss)} MiB, after 1,000 trees ${mib(warm.rss)} MiB, ` +
-    `after 10,000 trees ${mib(end.rss)} MiB`);
-  console.log(`# rss: start ${mib(start.rss)} MiB, after 1,000 trees ${mib(warm.rss)} MiB, ` +
+  t.diagnostic(`rss: start ${mib(start.rss)} MiB, after 1,000 trees ${mib(warm.rss)} MiB, ` +
     `after 10,000 trees ${mib(end.rss)} MiB; heap used ${mib(warm.heapUsed)} -> ${mib(end.heapUsed)} MiB`);
   assert.ok(end.rss - warm.rss < 64 * 1048576, `rss grew by ${mib(end.rss - warm.rss)} MiB over 9,000 dropped trees`);
   assert.ok(end.heapUsed - warm.heapUsed < 16 * 1048576, 'the JavaScript heap keeps no trees');
