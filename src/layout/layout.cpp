@@ -16,7 +16,9 @@ engine::Size<float> measure_leaf(void*, const engine::MeasureInput& input) {
 CallResult<void> compute_layout(tree::LayoutTree& tree, tree::NodeNumber root, double width,
                                 std::optional<double> height) {
   PAVONA_TRY(const engine::NodeId node, tree.find(root));
-  // A subtree deeper than the engine lays out fails as a whole, unchanged.
+  // DEVIATION: a computation can fail. A subtree deeper than the engine lays
+  // out (kMaxLayoutDepth levels) is refused as a whole and left unchanged
+  // instead of exhausting the stack.
   auto computed = tree.engine_tree().try_compute_layout(node, available_space(width, height), measure_leaf, nullptr);
   if (!computed) return fail(tree::engine_failure(computed.error()));
   return {};
