@@ -459,6 +459,11 @@ struct IntrinsicWidths {
     widths.max_content += gaps;
     if (!c.wrap) widths.min_content += gaps;
   }
+  // CSS Sizing 3 4.1: the max-content size fits the content without taking
+  // any wrap opportunity, so it is never below the min-content size (a lone
+  // item of a wrap container whose flex base size is below its preferred
+  // size, say); Chromium floors it so too.
+  widths.max_content = std::max(widths.max_content, widths.min_content);
   return widths;
 }
 
