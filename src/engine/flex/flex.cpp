@@ -326,6 +326,13 @@ bool flex_base_is_definite(LayoutContext& context, const FlexContainer& c, const
     item.flex_base_size = std::max(*basis, item.padding_border_main);
   } else {
     item.flex_base_size = content_main_size(context, c, item, AvailableSpace::max_content());
+    // DEVIATION: CSS Flexbox 9.2 step 3E takes the max-content size as it
+    // is; Chromium sizes a grid container's content under its own min size,
+    // so a grid item's content-based flex base size never falls below its
+    // definite min main size.
+    if (style.display == Display::Grid && item.min_main) {
+      item.flex_base_size = std::max(item.flex_base_size, *item.min_main);
+    }
   }
 
   const Length min_main_style = c.row ? style.min_size.width : style.min_size.height;
