@@ -200,8 +200,10 @@ void Tree::compute_layout_on_this_stack(NodeId root, Size<AvailableSpace> availa
   data.unrounded.margin = margin;
   if (!same_layout(before, data.unrounded)) data.rounded = false;
 
-  // The parent's cached layout placed this node elsewhere and with other
-  // constraints: make it compute again next time.
+  // DEVIATION: a layout started from a child marks the parent and its
+  // ancestors dirty. Their cached layouts placed this node elsewhere and with
+  // other constraints; a cache hit from the parent would keep reporting the
+  // child at 0, 0.
   if (data.parent != kNoNode) mark_dirty(store.id_of(data.parent));
 
   round_layout(store, index);

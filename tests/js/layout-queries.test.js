@@ -142,6 +142,9 @@ test('computeLayout on a child lays it out as a root at 0, 0', () => {
   tree.computeLayout(child, 100);
   const box = tree.getLayout(child);
   assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, 40, 12]);
+  tree.computeLayout(parent, 200);
+  const moved = tree.getLayout(child);
+  assert.deepEqual([moved.x, moved.y], [15, 15], 'the parent lays the child out again, not from its cache');
 });
 
 test('computing twice without edits gives identical results', () => {
