@@ -1047,11 +1047,17 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   std::optional<float> inner_main = main_of(c.inner, c.row);
   std::optional<float> line_limit = inner_main;
   if (!line_limit) line_limit = minus(main_of(c.max_size, c.row), main_pb);
-  // Sized from its content (for a flex item's content size suggestion), a
-  // container still breaks its lines at its own main size, as in Chromium.
+  // Sized from its content (for a flex item's content size suggestion or
+  // its flex base size), a container still breaks its lines at its own main
+  // size, else at its own maximum main size, as in Chromium.
   if (!inner_main && main_of(input.content_sized, c.row)) {
     const std::optional<float> own = main_of(resolve(style.size, input.parent_size), c.row);
-    if (own) line_limit = *own - main_pb;
+    const std::optional<float> own_max = main_of(resolve(style.max_size, input.parent_size), c.row);
+    if (own) {
+      line_limit = *own - main_pb;
+    } else if (own_max) {
+      line_limit = std::max(*own_max, main_pb) - main_pb;
+    }
   }
   collect_flex_lines(c, items, line_limit.value_or(std::numeric_limits<float>::infinity()), lines);
 
