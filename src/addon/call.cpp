@@ -32,10 +32,17 @@ void release_reference(void* env, void* reference) {
   }
 }
 
+// A captured value sits in a holder object under this name: references of
+// Node-API 8 hold objects, functions and symbols only, and a thrown string or
+// number (or such a `cause`) must travel as well as an error does.
+constexpr const char* kHeldValue = "value";
+
 // Fetches a captured value and releases its reference.
 napi_value take_value(napi_env env, CapturedException exception) {
+  napi_value holder = nullptr;
   napi_value value = nullptr;
-  if (napi_get_reference_value(env, static_cast<napi_ref>(exception.reference), &value) != napi_ok) {
+  if (napi_get_reference_value(env, static_cast<napi_ref>(exception.reference), &holder) != napi_ok ||
+      napi_get_named_property(env, holder, kHeldValue, &value) != napi_ok) {
     fatal("pavona_layout", "cannot fetch a captured exception");
   }
   exception.release(exception.env, exception.reference);
@@ -72,8 +79,12 @@ napi_value value_of(napi_env env, ErrorRecord record) {
 constexpr int kMaxCauseDepth = 32;
 
 ErrorRecord capture(napi_env env, napi_value exception, int depth) {
+  napi_value holder = nullptr;
+  const napi_property_descriptor held{kHeldValue, nullptr, nullptr, nullptr, nullptr, exception, napi_default, nullptr};
   napi_ref reference = nullptr;
-  const napi_status status = napi_create_reference(env, exception, 1, &reference);
+  napi_status status = napi_create_object(env, &holder);
+  if (status == napi_ok) status = napi_define_properties(env, holder, 1, &held);
+  if (status == napi_ok) status = napi_create_reference(env, holder, 1, &reference);
   if (status != napi_ok) return host_failure(status, "Create Error reference failed");
   const CapturedException captured{env, reference, release_reference};
 

@@ -81,6 +81,23 @@ test('a non-error object thrown by toJSON becomes an Error with its text, the su
   assert.ok(!('cause' in plain));
 });
 
+test('a primitive thrown by toJSON, or a primitive cause, is carried like an object', () => {
+  const tree = new LayoutTree();
+  for (const [thrown, text] of [['text', 'text'], [42, '42'], [undefined, 'undefined'], [null, 'null'], [false, 'false']]) {
+    const error = caught(() => tree.createNode({ display: { toJSON() { throw thrown; } } }));
+    assert.ok(error instanceof Error);
+    assert.equal(error.code, 'GenericFailure');
+    assert.equal(error.message, `${text} on LayoutStyle.display`);
+    assert.ok(!('cause' in error));
+  }
+  for (const cause of ['why', 7, 0n, true]) {
+    const error = caught(() => tree.createNode({ display: { toJSON() { throw { cause }; } } }));
+    assert.equal(error.code, 'GenericFailure');
+    assert.equal(error.cause, cause);
+  }
+  assert.equal(tree.createNode({}), 0);
+});
+
 test('a cyclic or endless chain of causes does not hang or crash', () => {
   const cyclic = { toString: () => 'cyclic' };
   cyclic.cause = cyclic;
