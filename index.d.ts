@@ -148,7 +148,8 @@ export class LayoutTree {
    * `availableHeight` (`undefined` or `null`: as tall as the content wants),
    * and rounds every box of the subtree to whole numbers. `root` is placed at 0, 0.
    * @throws code "NumberExpected" for a non-number id or width, or a height that is neither a number, undefined nor null;
-   *         "GenericFailure" "Node {id} not found" for an unknown id.
+   *         "GenericFailure" "Node {id} not found" for an unknown id, or "Pavona error: TreeTooDeep { ... }" for a
+   *         subtree of more than 250,000 levels.
    */
   computeLayout(root: number, availableWidth: number, availableHeight?: number | null): void;
 
