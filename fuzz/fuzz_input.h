@@ -25,6 +25,16 @@
 
 namespace pavona::fuzz {
 
+// PAVONA_FUZZ_TRACE=1 prints every operation, for reading a failing input.
+inline bool tracing() {
+  static const bool enabled = std::getenv("PAVONA_FUZZ_TRACE") != nullptr;
+  return enabled;
+}
+#define TRACE(...)                                    \
+  do {                                                \
+    if (::pavona::fuzz::tracing()) std::fprintf(stderr, __VA_ARGS__); \
+  } while (false)
+
 class ByteReader {
  public:
   ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}

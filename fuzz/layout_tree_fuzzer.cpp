@@ -47,6 +47,43 @@ struct ModelNode {
   std::optional<std::pair<double, double>> text;
 };
 
+std::string describe(const LayoutStyle& s) {
+  std::string out;
+  auto quoted = [](const std::string& v) {
+    std::string q = "\"";
+    for (unsigned char c : v) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, c >= 0x20 && c < 0x7f ? "%c" : "\\x%02x", c);
+      q += hex;
+    }
+    return q + "\"";
+  };
+  auto text = [&](const char* name, const std::optional<std::string>& v) {
+    if (v) out += std::string(name) + "=" + quoted(*v) + " ";
+  };
+  auto dim = [&](const char* name, const std::optional<Dimension>& v) {
+    if (v) out += std::string(name) + "=" + std::to_string(v->value) + quoted(v->unit) + " ";
+  };
+  auto num = [&](const char* name, const std::optional<double>& v) {
+    if (v) out += std::string(name) + "=" + std::to_string(*v) + " ";
+  };
+  auto edges = [&](const char* name, const std::optional<style::Edges>& v) {
+    if (!v) return;
+    out += std::string(name) + "={";
+    for (const auto& side : {v->top, v->right, v->bottom, v->left}) out += side ? std::to_string(*side) + "," : "_,";
+    out += "} ";
+  };
+  text("position", s.position), text("display", s.display), text("overflow", s.overflow);
+  dim("width", s.width), dim("height", s.height), dim("minWidth", s.min_width), dim("minHeight", s.min_height);
+  dim("maxWidth", s.max_width), dim("maxHeight", s.max_height);
+  text("flexDirection", s.flex_direction), text("flexWrap", s.flex_wrap), num("flexGrow", s.flex_grow);
+  num("flexShrink", s.flex_shrink), dim("flexBasis", s.flex_basis), text("alignItems", s.align_items);
+  text("alignSelf", s.align_self), text("alignContent", s.align_content), text("justifyContent", s.justify_content);
+  edges("margin", s.margin), edges("padding", s.padding), edges("border", s.border);
+  num("gap", s.gap), num("columnGap", s.column_gap), num("rowGap", s.row_gap);
+  return out;
+}
+
 bool same_result(const layout::LayoutResult& a, const layout::LayoutResult& b) {
   const float* x = &a.x;
   const float* y = &b.x;
@@ -189,6 +226,7 @@ class Harness {
     node.style = style;
     nodes_.push_back(std::move(node));
     ++live_count_;
+    TRACE("create %zu: %s\n", nodes_.size() - 1, describe(style).c_str());
   }
 
   void insert() {
@@ -219,6 +257,7 @@ class Harness {
       return;
     }
     expect_ok(result);
+    TRACE("insert %u under %u at %u\n", child, parent, index);
     detach(child);
     siblings.insert(siblings.begin() + index, child);
     nodes_[child].parent = parent;
@@ -242,6 +281,7 @@ class Harness {
       return;
     }
     expect_ok(result);
+    TRACE("remove child %u from %u\n", child, parent);
     detach(child);
   }
 
@@ -250,6 +290,7 @@ class Harness {
     const auto result = tree_.remove_node(id);
     if (!live(id)) return expect_not_found(result, id);
     expect_ok(result);
+    TRACE("remove node %u\n", id);
     detach(id);
     for (NodeNumber child : nodes_[id].children) nodes_[child].parent.reset();
     nodes_[id] = ModelNode{};
@@ -265,6 +306,7 @@ class Harness {
     expect_ok(result);
     nodes_[id].style = style;
     nodes_[id].display.reset();
+    TRACE("set style %u: %s\n", id, describe(style).c_str());
   }
 
   void set_display() {
@@ -274,6 +316,7 @@ class Harness {
     if (!live(id)) return expect_not_found(result, id);
     expect_ok(result);
     nodes_[id].display = none ? engine::Display::None : engine::Display::Flex;
+    TRACE("set display %u %s\n", id, none ? "none" : "flex");
   }
 
   void set_text() {
@@ -284,6 +327,7 @@ class Harness {
     if (!live(id)) return expect_not_found(result, id);
     expect_ok(result);
     nodes_[id].text = {width, height};
+    TRACE("set text %u %a x %a\n", id, width, height);
   }
 
   void mark_dirty() {
@@ -291,6 +335,7 @@ class Harness {
     const auto result = tree_.mark_dirty(id);
     if (!live(id)) return expect_not_found(result, id);
     expect_ok(result);
+    TRACE("mark dirty %u\n", id);
   }
 
   void query() {
@@ -325,6 +370,7 @@ class Harness {
     const auto result = layout::compute_layout(tree_, id, width, height);
     if (!live(id)) return expect_not_found(result, id);
     expect_ok(result);
+    TRACE("compute %u in %a x %s%a\n", id, width, height ? "" : "(none) ", height.value_or(0.0));
 
     const std::vector<NodeNumber> subtree = subtree_of(id);
     std::vector<bool> inside(nodes_.size(), false);
@@ -353,6 +399,12 @@ class Harness {
     }
     expect_ok(layout::compute_layout(fresh, copy[id], width, height));
     for (NodeNumber member : subtree) {
+      if (!same_result(layout::get_layout(tree_, member).value(), layout::get_layout(fresh, copy[member]).value())) {
+        const layout::LayoutResult a = layout::get_layout(tree_, member).value();
+        const layout::LayoutResult b = layout::get_layout(fresh, copy[member]).value();
+        TRACE("node %u: x %g y %g %g x %g, fresh x %g y %g %g x %g\n", member, a.x, a.y, a.width, a.height, b.x, b.y,
+              b.width, b.height);
+      }
       FUZZ_CHECK(same_result(layout::get_layout(tree_, member).value(), layout::get_layout(fresh, copy[member]).value()),
                  "node %u: the layout differs from a fresh tree's", member);
     }

@@ -35,15 +35,6 @@ constexpr std::size_t kMaxIssued = 256;  // nodes created over one input
 constexpr std::size_t kMaxLive = 64;
 constexpr std::size_t kMaxSteps = 400;
 
-// PAVONA_FUZZ_TRACE=1 prints every operation, for reading a failing input.
-bool tracing() {
-  static const bool enabled = std::getenv("PAVONA_FUZZ_TRACE") != nullptr;
-  return enabled;
-}
-#define TRACE(...)                                 \
-  do {                                             \
-    if (tracing()) std::fprintf(stderr, __VA_ARGS__); \
-  } while (false)
 
 bool same_edges(const engine::Edges<float>& a, const engine::Edges<float>& b) {
   return same_number(a.left, b.left) && same_number(a.right, b.right) && same_number(a.top, b.top) &&

@@ -1098,7 +1098,11 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
                                   cross_of(c.max_size, c.row), cross_pb);
   }
   const float inner_cross = *cross_size - cross_pb;
-  const Size<float> container = physical(*inner_main + main_pb, *cross_size, c.row);
+  // The main size as fixed above, not rebuilt from the inner size: a size-only
+  // query returns the fixed size as it is, and a full layout must agree with
+  // it bit for bit (infinite padding makes inner + padding NaN, and finite
+  // floats need not come back either).
+  const Size<float> container = physical(main_of(size, c.row).value_or(*inner_main + main_pb), *cross_size, c.row);
 
   LayoutOutput output;
   output.size = container;
