@@ -20,6 +20,9 @@ struct GridState {
   std::vector<float> scratch;
   std::vector<float> column_positions;
   std::vector<float> row_positions;
+  std::vector<NodeIndex> walk;                    // depends_on_row_size's stack
+  std::vector<std::size_t> row_dependent;         // items that steps 3 and 4 look at again
+  std::vector<Contributions> column_contributions;  // kept across the rows' pass
 };
 
 }  // namespace grid
@@ -201,6 +204,53 @@ float outer_width(LayoutContext& context, NodeIndex node, AvailableSpace constra
   input.width_only = true;
   const LayoutOutput output = compute_node_layout(context, node, input);
   return output.size.width + horizontal(resolve_margin(context.style(node).margin, std::nullopt));
+}
+
+// Whether an item's size under a given width can change with the height of
+// its grid area: some box of it has a percentage height, min-height,
+// max-height or flex-basis that resolves against the area, through boxes of
+// auto height. A box with a fixed height cuts the chain. The walk looks at
+// no more than kRowDependenceBudget boxes per item and answers no beyond.
+constexpr int kRowDependenceBudget = 256;
+
+bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack) {
+  int budget = kRowDependenceBudget;
+  stack.assign(1, item);
+  while (!stack.empty()) {
+    if (--budget < 0) return false;
+    const NodeIndex node = stack.back();
+    stack.pop_back();
+    const Style& style = context.style(node);
+    if (style.display == Display::None) continue;
+    const auto percent = [](Length length) { return length.kind == Length::Kind::Percent; };
+    if (percent(style.size.height) || percent(style.min_size.height) || percent(style.max_size.height) ||
+        percent(style.flex_basis)) {
+      return true;
+    }
+    if (!style.size.height.is_auto()) continue;
+    for (NodeIndex child : context.children(node)) stack.push_back(child);
+  }
+  return false;
+}
+
+// CSS Grid 11.1 step 3: the item's outer min-content or max-content width
+// once its rows are known: the area's height is definite, and the item
+// stretched into it where it stretches in the block axis.
+float outer_width_in_row(LayoutContext& context, const GridItem& item, float area_height, AvailableSpace constraint) {
+  const Style& style = context.style(item.node);
+  const Edges<float> margin = resolve_margin(style.margin, std::nullopt);
+  LayoutInput input;
+  input.run_mode = RunMode::ComputeSize;
+  input.width_only = true;
+  input.parent_size = {std::nullopt, area_height};
+  input.available_space = {constraint, AvailableSpace::definite(area_height - vertical(margin))};
+  if (stretches_block(style, item, area_height)) {
+    input.known_dimensions.height =
+        stretch_fit(area_height, vertical(margin), style.min_size.height, style.max_size.height, area_height,
+                    vertical(padding_and_border(style, std::nullopt)));
+  }
+  const LayoutOutput output = compute_node_layout(context, item.node, input);
+  return output.size.width + horizontal(margin);
 }
 
 // The column-axis contributions of every item.
@@ -463,12 +513,24 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
   // Step 1: the columns, from the items' min-content and max-content widths,
   // within the container's width (found first when it is not fixed).
   compute_column_contributions(context, state);
-  const float inner_width = determine_inner_width(context, node, input, box, state);
-  if (input.run_mode == RunMode::ComputeSize && input.width_only) {
+  float inner_width = determine_inner_width(context, node, input, box, state);
+  // Items whose widths may change once their rows are known (steps 3 and 4).
+  std::vector<std::size_t>& row_dependent = state.row_dependent;
+  row_dependent.clear();
+  for (std::size_t i = 0; i < state.items.size(); ++i) {
+    if (depends_on_row_size(context, state.items[i].node, state.walk)) row_dependent.push_back(i);
+  }
+  const bool width_only = input.run_mode == RunMode::ComputeSize && input.width_only;
+  if (width_only && row_dependent.empty()) {
     // An intrinsic width contribution is all the caller wants: no rows.
     LayoutOutput output;
     output.size = {inner_width + box.padding_border_sum.width, box.known.height.value_or(0.0f)};
     return output;
+  }
+  std::vector<Contributions>& column_contributions = state.column_contributions;
+  column_contributions.clear();
+  if (!row_dependent.empty()) {
+    for (const GridItem& item : state.items) column_contributions.push_back(item.contributions);
   }
   size_columns(style, box, inner_width, state);
 
@@ -477,11 +539,43 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
   compute_row_contributions(context, state);
   size_rows(style, box, known_inner_height, state);
 
-  // DEVIATION: steps 3 and 4 (sizing the columns and then the rows once more
-  // when an item's min-content width changed once its row was known, as for
-  // a column-wrap flex container) are left out, as Chromium leaves them out
-  // for every item this engine can hold: such an item keeps the width its
+  // Steps 3 and 4: when the min-content or max-content width of an item
+  // changed once its row was known, the columns (and the container's width,
+  // when its content decides it) are sized once more, then the rows.
+  // DEVIATION: as in Chromium, only for an item whose content resolves a
+  // percentage against its grid area's height (see depends_on_row_size); any
+  // other item (a column-wrap flex container, say) keeps the width its
   // column got in step 1 and its content overflows.
+  bool widths_changed = false;
+  for (const std::size_t i : row_dependent) {
+    const GridItem& item = state.items[i];
+    const float area_height = state.rows.spanned_size(item.placement.row, item.placement.row_span);
+    Contributions& c = column_contributions[i];
+    const float min_content = outer_width_in_row(context, item, area_height, AvailableSpace::min_content());
+    const float max_content = outer_width_in_row(context, item, area_height, AvailableSpace::max_content());
+    if (min_content != c.min_content || max_content != c.max_content) {
+      const Style& item_style = context.style(item.node);
+      c.min_content = min_content;
+      c.max_content = max_content;
+      c.minimum = minimum_contribution(item_style.size.width, item_style.min_size.width,
+                                       is_scroll_container(item_style), std::nullopt,
+                                       horizontal(resolve_margin(item_style.margin, std::nullopt)),
+                                       horizontal(padding_and_border(item_style, std::nullopt)), min_content);
+      widths_changed = true;
+    }
+  }
+  if (widths_changed) {
+    for (std::size_t i = 0; i < state.items.size(); ++i) state.items[i].contributions = column_contributions[i];
+    inner_width = determine_inner_width(context, node, input, box, state);
+    size_columns(style, box, inner_width, state);
+    compute_row_contributions(context, state);
+    size_rows(style, box, known_inner_height, state);
+  }
+  if (width_only) {
+    LayoutOutput output;
+    output.size = {inner_width + box.padding_border_sum.width, box.known.height.value_or(0.0f)};
+    return output;
+  }
 
   // Step 5: the container takes the grid's size as its content size, and the
   // tracks are aligned inside it (CSS Grid 10.5).
