@@ -1,9 +1,9 @@
 // pavona_layout beside yoga-layout on the same trees, one run.
 //
-//   node bench/run.mjs [--quick] [--sizes=1000,10000,100000] [--json=FILE] [--markdown]
+//   node bench/run.mjs [--quick] [--rounds=3] [--sizes=1000,10000,100000] [--json=FILE]
 //
-// Every engine, tree and size runs in a process of its own (worker.mjs); each
-// phase is the median of repeated cycles. Prints one table per phase
+// Every engine, tree and size runs in processes of its own (worker.mjs), the
+// engines taking turns; each phase is the median of repeated cycles. Prints one table per phase
 // (nanoseconds per node and the ratio yoga / ours: above 1 means pavona_layout
 // is faster), a summary line per tree and size, and writes the same numbers
 // as JSON (bench/results.json unless --json says otherwise).
@@ -17,6 +17,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
 const option = (name) => args.find((a) => a.startsWith(`--${name}=`))?.slice(name.length + 3);
 const quick = args.includes('--quick');
+const rounds = Number(option('rounds') ?? (quick ? 1 : 3));
 const sizes = (option('sizes') ?? '1000,10000,100000').split(',').map(Number);
 const jsonPath = path.resolve(option('json') ?? path.join(here, 'results.json'));
 
@@ -81,6 +82,11 @@ function fixed(n) {
   if (n >= 10) return n.toFixed(1);
   return n.toFixed(2);
 }
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
 const pad = (text, width, right = true) => (right ? String(text).padStart(width) : String(text).padEnd(width));
 
 function log(text) {
@@ -103,13 +109,29 @@ const results = {
   chains: {},
 };
 
+// The engines take turns, `rounds` processes each, so that a stretch of load
+// from elsewhere on the machine falls on both; a phase's figure is the median
+// of the rounds' medians.
+function combine(answers) {
+  const failed = answers.find((a) => a.error);
+  if (failed) return failed;
+  const medians = {};
+  for (const phase of Object.keys(answers[0].medians)) medians[phase] = median(answers.map((a) => a.medians[phase]));
+  return { ...answers[0], rounds: answers.length, medians };
+}
 for (const kind of KINDS) {
   for (const size of sizes) {
     const run = { kind, size, engines: {} };
-    for (const engine of ENGINES) {
-      log(`${kind} ${group(size)}: ${engine.label} ...`);
-      run.engines[engine.key] = worker(['phases', engine.key, kind, String(size), String(cyclesFor(size))]);
+    const answers = Object.fromEntries(ENGINES.map((e) => [e.key, []]));
+    for (let round = 0; round < rounds; round++) {
+      for (const engine of ENGINES) {
+        // A failure (yoga-layout's deep chains) does not change from one round to the next.
+        if (answers[engine.key].some((a) => a.error)) continue;
+        log(`${kind} ${group(size)}: ${engine.label}, round ${round + 1} of ${rounds} ...`);
+        answers[engine.key].push(worker(['phases', engine.key, kind, String(size), String(cyclesFor(size))]));
+      }
     }
+    for (const engine of ENGINES) run.engines[engine.key] = combine(answers[engine.key]);
     results.runs.push(run);
   }
 }
