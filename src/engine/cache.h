@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "engine/layout_input.h"
@@ -10,26 +11,41 @@
 namespace pavona::engine {
 
 // One slot for the last full layout and a few for size-only queries. A hit
-// must give exactly what a recomputation would.
+// must give exactly what a recomputation would. The slots are allocated when
+// the first result is stored, so a node that was never laid out costs a
+// pointer; a key keeps the question in six floats and a set of flags.
 class LayoutCache {
  public:
   const LayoutOutput* find(const LayoutInput& input) const;
   void store(const LayoutInput& input, const LayoutOutput& output);
   void clear();
   // Drops the full layout only: the node's subtree no longer is as it left it.
-  void forget_full_layout() { full_layout_.used = false; }
+  void forget_full_layout() {
+    if (slots_) slots_->full_layout.key.flags = 0;
+  }
   bool empty() const;
 
  private:
+  // A question without its run mode: absent sizes and non-definite spaces
+  // keep 0 in their float, so keys compare bit for bit. The flags of every
+  // question have a bit set: an empty slot (flags 0) matches none.
+  struct Key {
+    std::array<float, 6> values{};  // known width, height; parent width, height; available width, height
+    std::uint16_t flags = 0;
+  };
   struct Entry {
-    LayoutInput input;
     LayoutOutput output;
-    bool used = false;
+    Key key;
   };
   static constexpr std::size_t kSizeSlots = 6;
-  Entry full_layout_;
-  std::array<Entry, kSizeSlots> sizes_{};
-  std::uint8_t next_size_slot_ = 0;
+  struct Slots {
+    Entry full_layout;
+    std::array<Entry, kSizeSlots> sizes{};
+    std::uint8_t next_size_slot = 0;
+  };
+  static Key key_of(const LayoutInput& input);
+
+  std::unique_ptr<Slots> slots_;
 };
 
 }  // namespace pavona::engine
