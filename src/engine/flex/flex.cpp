@@ -619,6 +619,22 @@ float alignment_baseline(LayoutContext& context, NodeIndex node, const LayoutOut
   return is_scroll_container(context.style(node)) ? std::min(baseline, output.size.height) : baseline;
 }
 
+// The main size an item is laid out with: its used main size.
+// DEVIATION: CSS Flexbox 9.8 fixes that size; Chromium lays a grid container
+// out at its own auto height when it is a column item whose size flexing did
+// not change, in a container of indefinite height, its flex basis coming from
+// its content: its rows are then sized as for an indefinite height (a
+// max-height that clamps the grid does not shrink them), and its min and max
+// sizes give it the same outer size.
+std::optional<float> layout_main_size(LayoutContext& context, const FlexContainer& c, const FlexItem& item) {
+  if (!c.row && !c.percent_basis.height && !item.definite_basis && !item.size_main &&
+      item.target_main_size == item.hypothetical_main_size && context.style(item.node).display == Display::Grid &&
+      !context.children(item.node).empty()) {
+    return std::nullopt;
+  }
+  return item.target_main_size;
+}
+
 // CSS Flexbox 9.4 step 7: the hypothetical cross size of each item, laid out
 // with its used main size. Baseline-aligned items are laid out in full, for
 // their baselines; the final layout then hits that result.
@@ -627,7 +643,8 @@ float alignment_baseline(LayoutContext& context, NodeIndex node, const LayoutOut
     const bool baseline = c.row && is_baseline_aligned(item);
     item.baseline = 0;
     const LayoutInput input = item_input(c, item, baseline ? RunMode::PerformLayout : RunMode::ComputeSize,
-                                         item.target_main_size, item.measured_cross, main_of(c.item_space, c.row));
+                                         layout_main_size(context, c, item), item.measured_cross,
+                                         main_of(c.item_space, c.row));
     const LayoutOutput output = compute_node_layout(context, item.node, input);
     item.hypothetical_cross_size = cross_of(output.size, c.row);
     if (baseline) item.baseline = alignment_baseline(context, item.node, output);
@@ -966,7 +983,8 @@ float item_baseline(LayoutContext& context, const FlexContainer& c, const FlexIt
     const std::optional<float> cross =
         item.stretched ? std::optional<float>(item.target_cross_size) : item.measured_cross;
     const LayoutInput item_layout_input =
-        item_input(c, item, RunMode::PerformLayout, item.target_main_size, cross, main_of(c.item_space, c.row));
+        item_input(c, item, RunMode::PerformLayout, layout_main_size(context, c, item), cross,
+                   main_of(c.item_space, c.row));
     const LayoutOutput item_output = compute_node_layout(context, item.node, item_layout_input);
     write_item_layout(context, c, item);
     if (i == baseline_item) output.first_baseline = item_baseline(context, c, item, item_output);
