@@ -949,10 +949,11 @@ void write_item_layout(LayoutContext& context, const FlexContainer& c, const Fle
 std::size_t first_baseline_item(const FlexContainer& c, std::span<const FlexItem> items,
                                 std::span<const FlexLine> lines) {
   if (lines.empty()) return items.size();
-  // Chromium takes the baseline from the topmost line (the last one of a
-  // wrap-reverse row) and goes through it in visual order: a reversed line
-  // from its end.
-  const FlexLine& first = c.row && c.wrap_reverse ? lines.back() : lines.front();
+  // Chromium takes the baseline from the line that comes first in visual
+  // order, the topmost or leftmost one (the last one of a wrap-reverse
+  // container, row or column), and goes through it in visual order: a
+  // reversed line from its end.
+  const FlexLine& first = c.wrap_reverse ? lines.back() : lines.front();
   const std::size_t count = first.end - first.begin;
   auto visual = [&](std::size_t k) { return c.main_reversed ? first.end - 1 - k : first.begin + k; };
   if (c.row) {
