@@ -211,7 +211,7 @@ float outer_width(LayoutContext& context, NodeIndex node, AvailableSpace constra
 // max-height or flex-basis that resolves against the area, through boxes of
 // auto height. A box with a fixed height cuts the chain. The walk looks at
 // no more than kRowDependenceBudget boxes per item and answers no beyond.
-constexpr int kRowDependenceBudget = 256;
+constexpr int kRowDependenceBudget = 64;
 
 bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack) {
   int budget = kRowDependenceBudget;
