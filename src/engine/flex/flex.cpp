@@ -432,10 +432,28 @@ struct IntrinsicWidths {
     for (const FlexLine& line : lines) {
       float min_content = 0;
       float max_content = 0;
+      // CSS Flexbox 9.4 step 8, as the layout sizes a line: baseline-aligned
+      // items share a baseline at their left border edges (see
+      // is_baseline_aligned), so in a wrap container the line spans their
+      // largest left margin plus their largest remainder. Chromium counts
+      // that in the max-content width only, not in the min-content width.
+      bool has_baseline_group = false;
+      float ascent = 0;
+      float descent = 0;
       for (std::size_t i = line.begin; i < line.end; ++i) {
-        min_content = std::max(min_content, items[i].target_cross_size + items[i].margins_cross());
-        max_content = std::max(max_content, items[i].hypothetical_cross_size + items[i].margins_cross());
+        const FlexItem& item = items[i];
+        min_content = std::max(min_content, item.target_cross_size + item.margins_cross());
+        const float outer_max = item.hypothetical_cross_size + item.margins_cross();
+        if (c.wrap && is_baseline_aligned(item)) {
+          const float rest = outer_max - item.margin_cross_before;
+          ascent = has_baseline_group ? std::max(ascent, item.margin_cross_before) : item.margin_cross_before;
+          descent = has_baseline_group ? std::max(descent, rest) : rest;
+          has_baseline_group = true;
+        } else {
+          max_content = std::max(max_content, outer_max);
+        }
       }
+      if (has_baseline_group) max_content = std::max(max_content, ascent + descent);
       const float gap = &line == &lines.front() ? 0.0f : column_gap;
       widths.min_content = std::max(widths.min_content, min_content);
       widths.max_content += max_content + gap;
