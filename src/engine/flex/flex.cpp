@@ -723,6 +723,36 @@ AlignContent resolved_align_content(const Style& style) { return style.align_con
   for (FlexLine& line : lines) line.cross_size += extra;
 }
 
+// DEVIATION: CSS Flexbox 9.4 step 7 sizes an item that does not stretch
+// (its width auto) as fit-content in the container's width; in a multi-line
+// column container Chromium sizes it again in the width of its line once
+// the lines are known, so it may grow up to its max-content width when its
+// line is wider than the container.
+[[gnu::noinline]] void refit_in_column_lines(LayoutContext& context, const FlexContainer& c, std::span<FlexItem> items,
+                                             std::span<const FlexLine> lines) {
+  if (c.row || !c.wrap) return;
+  const std::optional<float> container_space = definite_value(c.item_space.width);
+  for (const FlexLine& line : lines) {
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+      FlexItem& item = items[i];
+      const bool stretches =
+          item.align_self == AlignItems::Stretch && item.cross_is_auto && !item.has_auto_cross_margin();
+      if (stretches || !item.cross_is_auto) continue;
+      const float space = line.cross_size - item.margins_cross();
+      if (container_space && !(space > *container_space - item.margins_cross())) continue;
+      if (!(item.hypothetical_cross_size < space)) continue;
+      LayoutInput query = item_input(c, item, RunMode::ComputeSize, layout_main_size(context, c, item),
+                                     std::nullopt, main_of(c.item_space, c.row));
+      query.available_space.width = AvailableSpace::definite(space);
+      const float width = compute_node_layout(context, item.node, query).size.width;
+      if (width > item.hypothetical_cross_size) {
+        item.hypothetical_cross_size = width;
+        item.measured_cross = width;
+      }
+    }
+  }
+}
+
 // CSS Flexbox 9.4 step 11: the used cross size of each item.
 [[gnu::noinline]] void determine_used_cross_sizes(std::span<FlexItem> items, std::span<const FlexLine> lines) {
   for (const FlexLine& line : lines) {
@@ -1148,6 +1178,7 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
 
   // CSS Flexbox 9.4 steps 9 and 11.
   stretch_lines(c, lines, inner_cross);
+  refit_in_column_lines(context, c, items, lines);
   determine_used_cross_sizes(items, lines);
 
   // CSS Flexbox 9.5 step 12 and 9.6 steps 13, 14 and 16.
