@@ -422,8 +422,12 @@ struct IntrinsicWidths {
     lines.clear();
     if (c.wrap) {
       for (FlexItem& item : items) determine_flex_base_size(context, c, item);
-      const std::optional<float> limit =
-          inner_height ? inner_height : minus(c.max_size.height, c.padding_border.height);
+      // A max-height below the min-height gives way to it.
+      std::optional<float> limit = inner_height;
+      if (!limit && c.max_size.height) {
+        limit = std::max({*c.max_size.height, c.min_size.height.value_or(0.0f), c.padding_border.height}) -
+                c.padding_border.height;
+      }
       collect_flex_lines(c, items, limit.value_or(std::numeric_limits<float>::infinity()), lines);
     } else if (!items.empty()) {
       lines.push_back({0, items.size()});
@@ -1113,17 +1117,23 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   const float main_pb = main_of(c.padding_border, c.row);
   std::optional<float> inner_main = main_of(c.inner, c.row);
   std::optional<float> line_limit = inner_main;
-  if (!line_limit) line_limit = minus(main_of(c.max_size, c.row), main_pb);
+  // A max size below the min size gives way to it (CSS Sizing 3 5.2).
+  const auto floored_max = [&](std::optional<float> max, std::optional<float> min) -> std::optional<float> {
+    if (!max) return std::nullopt;
+    return std::max({*max, min.value_or(0.0f), main_pb}) - main_pb;
+  };
+  if (!line_limit) line_limit = floored_max(main_of(c.max_size, c.row), main_of(c.min_size, c.row));
   // Sized from its content (for a flex item's content size suggestion or
   // its flex base size), a container still breaks its lines at its own main
   // size, else at its own maximum main size, as in Chromium.
   if (!inner_main && main_of(input.content_sized, c.row)) {
     const std::optional<float> own = main_of(resolve(style.size, input.parent_size), c.row);
     const std::optional<float> own_max = main_of(resolve(style.max_size, input.parent_size), c.row);
+    const std::optional<float> own_min = main_of(resolve(style.min_size, input.parent_size), c.row);
     if (own) {
       line_limit = *own - main_pb;
     } else if (own_max) {
-      line_limit = std::max(*own_max, main_pb) - main_pb;
+      line_limit = floored_max(own_max, own_min);
     }
   }
   collect_flex_lines(c, items, line_limit.value_or(std::numeric_limits<float>::infinity()), lines);
