@@ -40,7 +40,8 @@ run('ctest', ['--test-dir', buildDir, '--output-on-failure', '--parallel', '4'],
 
 // Node.js itself is not instrumented: the sanitizer runtime is preloaded so
 // that the addon's checks work, and LeakSanitizer looks at the whole process
-// when it exits. The deep chains are left to the C++ tests above: a million
+// when it exits. A small quarantine of freed memory keeps the memory figures
+// of robust-memory.test.js meaningful (the default 256 MiB fills up slowly). The deep chains are left to the C++ tests above: a million
 // nodes under ASan costs minutes and gigabytes.
 const runtime = spawnSync(clang, ['-print-file-name=libclang_rt.asan-x86_64.so']).stdout.toString().trim();
 run(process.execPath, ['--expose-gc', '--test', 'tests/js/robust.test.js', 'tests/js/worker.test.js',
@@ -48,6 +49,7 @@ run(process.execPath, ['--expose-gc', '--test', 'tests/js/robust.test.js', 'test
   env: {
     ...process.env,
     ...sanitizerOptions,
+    ASAN_OPTIONS: `${sanitizerOptions.ASAN_OPTIONS}:quarantine_size_mb=16`,
     LD_PRELOAD: runtime,
     PAVONA_ADDON: path.join(buildDir, 'pavona_layout.node'),
   },
