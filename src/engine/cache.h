@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -16,16 +17,6 @@ namespace pavona::engine {
 // pointer; a key keeps the question in six floats and a set of flags.
 class LayoutCache {
  public:
-  const LayoutOutput* find(const LayoutInput& input) const;
-  void store(const LayoutInput& input, const LayoutOutput& output);
-  void clear();
-  // Drops the full layout only: the node's subtree no longer is as it left it.
-  void forget_full_layout() {
-    if (slots_) slots_->full_layout.key.flags = 0;
-  }
-  bool empty() const;
-
- private:
   // A question without its run mode: absent sizes and non-definite spaces
   // keep 0 in their float, so keys compare bit for bit. The flags of every
   // question have a bit set: an empty slot (flags 0) matches none.
@@ -33,17 +24,70 @@ class LayoutCache {
     std::array<float, 6> values{};  // known width, height; parent width, height; available width, height
     std::uint16_t flags = 0;
   };
-  struct Entry {
-    LayoutOutput output;
+  static Key key_of(const LayoutInput& input) {
+    // Flags: presence of each optional size, the kind of each available
+    // space (two bits each) and the question's switches.
     Key key;
-  };
+    unsigned flags = 1u << 13;  // set in every question's key
+    if (input.known_dimensions.width) {
+      key.values[0] = *input.known_dimensions.width;
+      flags |= 1u << 0;
+    }
+    if (input.known_dimensions.height) {
+      key.values[1] = *input.known_dimensions.height;
+      flags |= 1u << 1;
+    }
+    if (input.parent_size.width) {
+      key.values[2] = *input.parent_size.width;
+      flags |= 1u << 2;
+    }
+    if (input.parent_size.height) {
+      key.values[3] = *input.parent_size.height;
+      flags |= 1u << 3;
+    }
+    const AvailableSpace& width = input.available_space.width;
+    const AvailableSpace& height = input.available_space.height;
+    if (width.kind == AvailableSpace::Kind::Definite) key.values[4] = width.value;
+    if (height.kind == AvailableSpace::Kind::Definite) key.values[5] = height.value;
+    flags |= static_cast<unsigned>(width.kind) << 4;
+    flags |= static_cast<unsigned>(height.kind) << 6;
+    flags |= static_cast<unsigned>(input.content_sized.width) << 8;
+    flags |= static_cast<unsigned>(input.content_sized.height) << 9;
+    flags |= static_cast<unsigned>(input.indefinite_for_percentages.width) << 10;
+    flags |= static_cast<unsigned>(input.indefinite_for_percentages.height) << 11;
+    flags |= static_cast<unsigned>(input.width_only) << 12;
+    key.flags = static_cast<std::uint16_t>(flags);
+    return key;
+  }
+  static bool same_key(const Key& a, const Key& b) {
+    return a.flags == b.flags && std::memcmp(a.values.data(), b.values.data(), sizeof(a.values)) == 0;
+  }
+
+  const LayoutOutput* find(const LayoutInput& input) const { return find(key_of(input), input.run_mode); }
+  void store(const LayoutInput& input, const LayoutOutput& output) { store(key_of(input), input.run_mode, output); }
+  // The same with the key made once by the caller, for a lookup followed by a store.
+  const LayoutOutput* find(const Key& key, RunMode mode) const;
+  void store(const Key& key, RunMode mode, const LayoutOutput& output);
+  void clear();
+  // Drops the full layout only: the node's subtree no longer is as it left it.
+  void forget_full_layout() {
+    if (slots_) slots_->flags[kFullLayout] = 0;
+  }
+  bool empty() const;
+
+ private:
+  // Slot 0 holds the last full layout, the others size-only answers. The
+  // flags of all slots sit together, so a lookup reads the values of a slot
+  // only when its flags already match.
+  static constexpr std::size_t kFullLayout = 0;
   static constexpr std::size_t kSizeSlots = 6;
+  static constexpr std::size_t kSlots = kSizeSlots + 1;
   struct Slots {
-    Entry full_layout;
-    std::array<Entry, kSizeSlots> sizes{};
+    std::array<std::uint16_t, kSlots> flags{};
     std::uint8_t next_size_slot = 0;
+    std::array<std::array<float, 6>, kSlots> values{};
+    std::array<LayoutOutput, kSlots> outputs{};
   };
-  static Key key_of(const LayoutInput& input);
 
   std::unique_ptr<Slots> slots_;
 };

@@ -73,6 +73,11 @@ Size<float> LayoutContext::measure(NodeIndex, const MeasureInput& input) const {
 }
 
 LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
+  return compute_node_layout(context, node, input, LayoutCache::key_of(input));
+}
+
+LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input,
+                                 const LayoutCache::Key& key) {
   if (context.style(node).display == Display::None) {
     if (input.run_mode == RunMode::PerformLayout) layout_hidden(context, node);
     return LayoutOutput{};
@@ -80,7 +85,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
 
   LayoutOutput output;
   bool computed = false;
-  if (const LayoutOutput* cached = context.store()[node].cache.find(input)) {
+  if (const LayoutOutput* cached = context.store()[node].cache.find(key, input.run_mode)) {
     output = *cached;  // a full-layout hit also left the children placed as they were
   } else {
     computed = true;
@@ -100,7 +105,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
       // moved boxes below this node: its full layout no longer describes them.
       cache.forget_full_layout();
     }
-    cache.store(input, output);
+    cache.store(key, input.run_mode, output);
   }
 
   if (input.run_mode == RunMode::PerformLayout) write_own_layout(context, node, input, output, computed);

@@ -70,6 +70,9 @@ class LayoutContext {
 // the node's own size, padding, border and content size into its unrounded
 // layout; its location and margins are the caller's to write.
 LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input);
+// The same, with the input's cache key already made by the caller.
+LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input,
+                                 const LayoutCache::Key& key);
 
 // Convenience for intrinsic sizes: the node's border-box size under a
 // min-content or max-content constraint in both axes (or the given known

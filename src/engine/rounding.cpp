@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +13,16 @@ bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std
 
 }  // namespace
 
-float round_length(float value) { return std::round(value); }
+// std::round (halves away from zero) without the library call: below 2^23
+// a float's integer part fits an int32 and its fraction comes off exactly;
+// larger magnitudes, infinities and NaN have no fraction to round.
+float round_length(float value) {
+  const float magnitude = std::fabs(value);
+  if (!(magnitude < 8388608.0f)) return value;
+  float whole = static_cast<float>(static_cast<std::int32_t>(magnitude));
+  if (magnitude - whole >= 0.5f) whole += 1.0f;
+  return std::copysign(whole, value);
+}
 
 bool same_layout(const Layout& a, const Layout& b) {
   static_assert(sizeof(Layout) == sizeof(std::uint32_t) + 20 * sizeof(float), "Layout has no padding bytes");
