@@ -390,14 +390,17 @@ struct IntrinsicWidths {
 
 // Content-box widths of the container, whose own width is indefinite here.
 // A column container takes the largest contribution of its items (9.9.2).
+// A known height that is indefinite for percentages (a flexed size, CSS
+// Flexbox 9.8) still breaks the lines, but percentages of it act as auto.
 [[gnu::noinline]] IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, const FlexContainer& base,
-                                                   std::optional<float> inner_height, FlexLevel& level) {
+                                                   std::optional<float> inner_height, bool height_for_percentages,
+                                                   FlexLevel& level) {
   FlexContainer& c = level.intrinsic;
   c = base;
   std::vector<FlexItem>& items = level.items;
   std::vector<FlexLine>& lines = level.lines;
   c.inner = {std::nullopt, inner_height};
-  c.percent_basis = c.inner;
+  c.percent_basis = {std::nullopt, height_for_percentages ? inner_height : std::nullopt};
   c.item_space = {AvailableSpace::max_content(),
                   inner_height ? AvailableSpace::definite(*inner_height) : AvailableSpace::max_content()};
   c.main_gap = c.row ? resolve(c.style->gap.width, std::nullopt) : resolve(c.style->gap.height, inner_height);
@@ -499,9 +502,10 @@ struct IntrinsicWidths {
 // The container's border-box width when neither the parent nor the style
 // fixes it: fit-content in definite space, else the intrinsic size asked for.
 [[gnu::noinline]] float auto_width(LayoutContext& context, NodeIndex node, const FlexContainer& c,
-                                   AvailableSpace space, std::optional<float> known_height, FlexLevel& scratch) {
+                                   AvailableSpace space, std::optional<float> known_height,
+                                   bool height_for_percentages, FlexLevel& scratch) {
   const IntrinsicWidths widths =
-      intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height), scratch);
+      intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height), height_for_percentages, scratch);
   std::vector<FlexItem>& items = scratch.items;
   items.clear();
   const float min_content = widths.min_content + c.padding_border.width;
@@ -1081,7 +1085,11 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   }
   std::vector<FlexItem>& items = lease.level().items;
   std::vector<FlexLine>& lines = lease.level().lines;
-  if (!size.width) size.width = auto_width(context, node, c, input.available_space.width, size.height, lease.level());
+  if (!size.width) {
+    const bool height_for_percentages = !(input.known_dimensions.height && input.indefinite_for_percentages.height);
+    size.width =
+        auto_width(context, node, c, input.available_space.width, size.height, height_for_percentages, lease.level());
+  }
   if (input.run_mode == RunMode::ComputeSize && (size.height || input.width_only)) {
     LayoutOutput output;
     output.size = {*size.width, size.height.value_or(0.0f)};
