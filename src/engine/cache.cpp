@@ -41,6 +41,7 @@ void LayoutCache::clear() {
   if (empty()) return;
   slots_->flags.fill(0);
   slots_->next_size_slot = 0;
+  slots_->widths_key.flags = 0;
 }
 
 bool LayoutCache::empty() const {
@@ -48,7 +49,7 @@ bool LayoutCache::empty() const {
   for (const std::uint16_t flags : slots_->flags) {
     if (flags != 0) return false;
   }
-  return true;
+  return slots_->widths_key.flags == 0;
 }
 
 }  // namespace pavona::engine

@@ -68,6 +68,23 @@ class LayoutCache {
   // The same with the key made once by the caller, for a lookup followed by a store.
   const LayoutOutput* find(const Key& key, RunMode mode) const;
   void store(const Key& key, RunMode mode, const LayoutOutput& output);
+  // A flex container's content-box min- and max-content widths, which its
+  // min- and max-content questions share: one answer, for the last inputs
+  // they were computed from (a key of the caller's making). Cleared with the
+  // rest of the cache.
+  struct Widths {
+    float min_content = 0;
+    float max_content = 0;
+  };
+  const Widths* find_widths(const Key& key) const {
+    if (!slots_ || !same_key(slots_->widths_key, key)) return nullptr;
+    return &slots_->widths;
+  }
+  void store_widths(const Key& key, Widths widths) {
+    if (!slots_) slots_ = std::make_unique<Slots>();
+    slots_->widths_key = key;
+    slots_->widths = widths;
+  }
   void clear();
   // Drops the full layout only: the node's subtree no longer is as it left it.
   void forget_full_layout() {
@@ -87,6 +104,8 @@ class LayoutCache {
     std::uint8_t next_size_slot = 0;
     std::array<std::array<float, 6>, kSlots> values{};
     std::array<LayoutOutput, kSlots> outputs{};
+    Key widths_key;
+    Widths widths;
   };
 
   std::unique_ptr<Slots> slots_;

@@ -501,13 +501,30 @@ struct IntrinsicWidths {
 
 // The container's border-box width when neither the parent nor the style
 // fixes it: fit-content in definite space, else the intrinsic size asked for.
+// The widths depend on the container's style and subtree (a change to
+// either clears the node's cache) and on what `c` was made of: the
+// containing block and the content-sized switches of the question, and the
+// known height. Its min- and max-content questions then share one pass.
 [[gnu::noinline]] float auto_width(LayoutContext& context, NodeIndex node, const FlexContainer& c,
-                                   AvailableSpace space, std::optional<float> known_height,
+                                   const LayoutInput& input, std::optional<float> known_height,
                                    bool height_for_percentages, FlexLevel& scratch) {
-  const IntrinsicWidths widths =
-      intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height), height_for_percentages, scratch);
-  std::vector<FlexItem>& items = scratch.items;
-  items.clear();
+  const AvailableSpace space = input.available_space.width;
+  LayoutInput asked;
+  asked.known_dimensions.height = known_height;
+  asked.parent_size = input.parent_size;
+  asked.available_space = {AvailableSpace::max_content(), AvailableSpace::max_content()};
+  asked.content_sized = input.content_sized;
+  asked.indefinite_for_percentages.height = !height_for_percentages;
+  const LayoutCache::Key key = LayoutCache::key_of(asked);
+  IntrinsicWidths widths;
+  if (const LayoutCache::Widths* known = context.store()[node].cache.find_widths(key)) {
+    widths = {known->min_content, known->max_content};
+  } else {
+    widths = intrinsic_widths(context, node, c, minus(known_height, c.padding_border.height), height_for_percentages,
+                              scratch);
+    context.store()[node].cache.store_widths(key, {widths.min_content, widths.max_content});
+  }
+  scratch.items.clear();
   const float min_content = widths.min_content + c.padding_border.width;
   const float max_content = widths.max_content + c.padding_border.width;
   float width = max_content;
@@ -1088,7 +1105,7 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   if (!size.width) {
     const bool height_for_percentages = !(input.known_dimensions.height && input.indefinite_for_percentages.height);
     size.width =
-        auto_width(context, node, c, input.available_space.width, size.height, height_for_percentages, lease.level());
+        auto_width(context, node, c, input, size.height, height_for_percentages, lease.level());
   }
   if (input.run_mode == RunMode::ComputeSize && (size.height || input.width_only)) {
     LayoutOutput output;
