@@ -59,6 +59,39 @@ class LayoutCache {
     key.flags = static_cast<std::uint16_t>(flags);
     return key;
   }
+  // The flags a question to a node without children keeps, from its style:
+  // a leaf's size never depends on the width-only switch or on whether its
+  // known sizes are definite for percentages; its containing block matters
+  // only in an axis where a percentage needs it (padding and border take the
+  // width), and the content-sized switch only in an axis where its style sets
+  // a size, min or max. Questions that differ in nothing else share an answer.
+  static std::uint16_t leaf_key_mask(const Style& style) {
+    const auto percent = [](auto length) { return length.kind == decltype(length)::Kind::Percent; };
+    const auto any_percent = [&](const Edges<LengthPercentage>& e) {
+      return percent(e.left) || percent(e.right) || percent(e.top) || percent(e.bottom);
+    };
+    const bool parent_width = any_percent(style.padding) || any_percent(style.border) ||
+                              percent(style.size.width) || percent(style.min_size.width) ||
+                              percent(style.max_size.width);
+    const bool parent_height =
+        percent(style.size.height) || percent(style.min_size.height) || percent(style.max_size.height);
+    const bool own_width =
+        !style.size.width.is_auto() || !style.min_size.width.is_auto() || !style.max_size.width.is_auto();
+    const bool own_height =
+        !style.size.height.is_auto() || !style.min_size.height.is_auto() || !style.max_size.height.is_auto();
+    unsigned mask = 0xffffu & ~((1u << 10) | (1u << 11) | (1u << 12));
+    if (!parent_width) mask &= ~(1u << 2);
+    if (!parent_height) mask &= ~(1u << 3);
+    if (!own_width) mask &= ~(1u << 8);
+    if (!own_height) mask &= ~(1u << 9);
+    return static_cast<std::uint16_t>(mask);
+  }
+  static Key leaf_key(Key key, std::uint16_t mask) {
+    key.flags &= mask;
+    if (!(key.flags & (1u << 2))) key.values[2] = 0.0f;
+    if (!(key.flags & (1u << 3))) key.values[3] = 0.0f;
+    return key;
+  }
   static bool same_key(const Key& a, const Key& b) {
     return a.flags == b.flags && std::memcmp(a.values.data(), b.values.data(), sizeof(a.values)) == 0;
   }

@@ -77,20 +77,23 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
 }
 
 LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input,
-                                 const LayoutCache::Key& key) {
-  if (context.style(node).display == Display::None) {
+                                 const LayoutCache::Key& asked) {
+  const Node& data = context.store()[node];
+  if (data.style.display == Display::None) {
     if (input.run_mode == RunMode::PerformLayout) layout_hidden(context, node);
     return LayoutOutput{};
   }
+  const bool leaf = data.children.empty();
+  const LayoutCache::Key key = leaf ? LayoutCache::leaf_key(asked, data.leaf_key_mask) : asked;
 
   LayoutOutput output;
   bool computed = false;
-  if (const LayoutOutput* cached = context.store()[node].cache.find(key, input.run_mode)) {
+  if (const LayoutOutput* cached = data.cache.find(key, input.run_mode)) {
     output = *cached;  // a full-layout hit also left the children placed as they were
   } else {
     computed = true;
     const std::uint64_t computed_before = context.computed_layouts();
-    if (context.children(node).empty()) {
+    if (leaf) {
       output = compute_leaf_layout(context, node, input);
     } else if (context.style(node).display == Display::Grid) {
       output = compute_grid_layout(context, node, input);
@@ -175,7 +178,11 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
 
 bool Tree::root_layout_is_cached(NodeId root, Size<AvailableSpace> available_space) const {
   const Node& node = (*store_)[root.index];
-  return node.style.display != Display::None && node.cache.find(root_input(node.style, available_space)) != nullptr;
+  if (node.style.display == Display::None) return false;
+  const LayoutInput input = root_input(node.style, available_space);
+  LayoutCache::Key key = LayoutCache::key_of(input);
+  if (node.children.empty()) key = LayoutCache::leaf_key(key, node.leaf_key_mask);
+  return node.cache.find(key, input.run_mode) != nullptr;
 }
 
 // CSS Display: the root is an inline-level flex or grid container in a

@@ -21,6 +21,7 @@ NodeId NodeStore::allocate(const Style& style) {
   ++live_count_;
   Node& node = slots_[index].node;
   node.style = style;
+  node.leaf_key_mask = LayoutCache::leaf_key_mask(style);
   return NodeId{index, slots_[index].generation};
 }
 

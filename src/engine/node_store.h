@@ -33,6 +33,8 @@ struct Node {
   Layout unrounded;
   Layout final_layout;
   LayoutCache cache;
+  // LayoutCache::leaf_key_mask of the style; kept with every change of style.
+  std::uint16_t leaf_key_mask = LayoutCache::leaf_key_mask(Style{});
 };
 
 class NodeStore {

@@ -67,6 +67,7 @@ const Style& Tree::style(NodeId node) const { return (*store_)[node.index].style
 
 void Tree::set_style(NodeId node, const Style& style) {
   (*store_)[node.index].style = style;
+  (*store_)[node.index].leaf_key_mask = LayoutCache::leaf_key_mask(style);
   store_->forget_layout_depth();
   mark_dirty_chain(*store_, node.index);
 }
