@@ -19,7 +19,7 @@ const LayoutOutput* LayoutCache::find(const Key& key, RunMode mode) const {
   // A full layout also answers the size-only question it was asked.
   const std::size_t last = mode == RunMode::PerformLayout ? kFullLayout : kSlots - 1;
   for (std::size_t i = 0; i <= last; ++i) {
-    if (slots.flags[i] == key.flags && same_bits(slots.values[i], key.values)) return &slots.outputs[i];
+    if (slots.flags[i] == key.flags && same_bits(slots.entries[i].values, key.values)) return &slots.entries[i].output;
   }
   return nullptr;
 }
@@ -33,8 +33,7 @@ void LayoutCache::store(const Key& key, RunMode mode, const LayoutOutput& output
     slots.next_size_slot = static_cast<std::uint8_t>((slots.next_size_slot + 1) % kSizeSlots);
   }
   slots.flags[slot] = key.flags;
-  slots.values[slot] = key.values;
-  slots.outputs[slot] = output;
+  slots.entries[slot] = {key.values, output};
 }
 
 void LayoutCache::clear() {

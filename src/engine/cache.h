@@ -132,11 +132,16 @@ class LayoutCache {
   static constexpr std::size_t kFullLayout = 0;
   static constexpr std::size_t kSizeSlots = 6;
   static constexpr std::size_t kSlots = kSizeSlots + 1;
+  // The values of a slot sit beside its answer: a hit reads one or two
+  // cache lines past the flags.
+  struct Entry {
+    std::array<float, 6> values{};
+    LayoutOutput output;
+  };
   struct Slots {
     std::array<std::uint16_t, kSlots> flags{};
     std::uint8_t next_size_slot = 0;
-    std::array<std::array<float, 6>, kSlots> values{};
-    std::array<LayoutOutput, kSlots> outputs{};
+    std::array<Entry, kSlots> entries{};
     Key widths_key;
     Widths widths;
   };

@@ -17,6 +17,10 @@ inline constexpr NodeIndex kNoNode = 0;
 struct Node {
   Style style;
   std::vector<NodeIndex> children;
+  // Next to the child list, which every lookup of the cache reads as well.
+  LayoutCache cache;
+  // LayoutCache::leaf_key_mask of the style; kept with every change of style.
+  std::uint16_t leaf_key_mask = LayoutCache::leaf_key_mask(Style{});
   NodeIndex parent = kNoNode;
   bool has_text = false;
   // The final layouts of this node and of its whole subtree are what rounding
@@ -32,9 +36,6 @@ struct Node {
   float rounded_top = 0.0f;
   Layout unrounded;
   Layout final_layout;
-  LayoutCache cache;
-  // LayoutCache::leaf_key_mask of the style; kept with every change of style.
-  std::uint16_t leaf_key_mask = LayoutCache::leaf_key_mask(Style{});
 };
 
 class NodeStore {
