@@ -86,14 +86,14 @@ Style random_style(Random& r, bool container) {
 }
 
 // The description of a tree, so that the same tree can be built again fresh.
-struct NodeSpec {
+struct NodeRecipe {
   Style style;
   std::optional<TextDimensions> text;
   std::vector<std::size_t> children;
 };
 
-std::vector<NodeSpec> random_tree(Random& r) {
-  std::vector<NodeSpec> nodes(1);
+std::vector<NodeRecipe> random_tree(Random& r) {
+  std::vector<NodeRecipe> nodes(1);
   nodes[0].style = random_style(r, true);
   nodes[0].style.display = r.chance(60) ? Display::Grid : Display::Flex;
   nodes[0].style.position = Position::Relative;
@@ -101,7 +101,7 @@ std::vector<NodeSpec> random_tree(Random& r) {
   while (!open.empty() && nodes.size() < 40) {
     const auto [parent, depth] = open[static_cast<std::size_t>(r.below(static_cast<int>(open.size())))];
     const bool container = depth < 5 && r.chance(35);
-    NodeSpec child;
+    NodeRecipe child;
     child.style = random_style(r, container);
     if (!container) child.text = TextDimensions{r.quarter(90), r.quarter(40)};
     nodes.push_back(child);
@@ -109,7 +109,7 @@ std::vector<NodeSpec> random_tree(Random& r) {
     nodes[parent].children.push_back(index);
     if (container) open.push_back({index, depth + 1});
   }
-  for (NodeSpec& node : nodes) {
+  for (NodeRecipe& node : nodes) {
     if (!node.children.empty()) node.text.reset();
   }
   return nodes;
@@ -120,9 +120,9 @@ struct BuiltTree {
   std::vector<NodeId> ids;
 };
 
-BuiltTree build(const std::vector<NodeSpec>& spec) {
+BuiltTree build(const std::vector<NodeRecipe>& spec) {
   BuiltTree built;
-  for (const NodeSpec& node : spec) {
+  for (const NodeRecipe& node : spec) {
     const NodeId id = built.tree.create_node(node.style).value();
     if (node.text) built.tree.set_text_dimensions(id, *node.text);
     built.ids.push_back(id);
@@ -152,7 +152,7 @@ void expect_same_layouts(const BuiltTree& reused, const BuiltTree& fresh, const 
 TEST(GridCacheInvariant, RandomMixedTreesRelayOutAsFreshTrees) {
   for (int seed = 1; seed <= 300; ++seed) {
     Random r(static_cast<std::uint32_t>(seed));
-    std::vector<NodeSpec> spec = random_tree(r);
+    std::vector<NodeRecipe> spec = random_tree(r);
     const Size<AvailableSpace> space{
         AvailableSpace::definite(r.quarter(400)),
         r.chance(50) ? AvailableSpace::definite(r.quarter(300)) : AvailableSpace::max_content()};
