@@ -39,4 +39,4 @@ function buildScene(tree, seed) {
   return results;
 }
 
-module.exports = { buildScene };
+module.exports = { buildScene, random };

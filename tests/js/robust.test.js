@@ -9,22 +9,13 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { LayoutTree } = require('./robust-load.js');
+const { random } = require('./robust-scene.js');
 
 const FIELDS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft',
   'borderTop', 'borderRight', 'borderBottom', 'borderLeft'];
 const NUMBERS = [0, -0, 1, 2.5, 10, 33.3, 100, -1, -50, 1e30, -1e30, 3.5e38, NaN, Infinity, -Infinity, 1e-40];
 const MAX_DEPTH = 40;
 const MAX_LIVE = 50;
-
-function random(seed) {
-  let state = seed >>> 0 || 1;
-  return () => {
-    state ^= state << 13;
-    state ^= state >>> 17;
-    state ^= state << 5;
-    return (state >>> 0) / 4294967296;
-  };
-}
 
 class Walk {
   constructor(seed) {
