@@ -92,6 +92,14 @@ class LayoutCache {
     if (!(key.flags & (1u << 3))) key.values[3] = 0.0f;
     return key;
   }
+  // A flex container's size and layout never read the available height (its
+  // items' spaces come from its own sizes): questions that differ only there
+  // share an answer.
+  static Key flex_container_key(Key key) {
+    key.flags = static_cast<std::uint16_t>(key.flags & ~(3u << 6));
+    key.values[5] = 0.0f;
+    return key;
+  }
   static bool same_key(const Key& a, const Key& b) {
     return a.flags == b.flags && std::memcmp(a.values.data(), b.values.data(), sizeof(a.values)) == 0;
   }

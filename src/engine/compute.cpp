@@ -84,7 +84,9 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     return LayoutOutput{};
   }
   const bool leaf = data.children.empty();
-  const LayoutCache::Key key = leaf ? LayoutCache::leaf_key(asked, data.leaf_key_mask) : asked;
+  const LayoutCache::Key key = leaf                                ? LayoutCache::leaf_key(asked, data.leaf_key_mask)
+                               : data.style.display != Display::Grid ? LayoutCache::flex_container_key(asked)
+                                                                     : asked;
 
   LayoutOutput output;
   bool computed = false;
@@ -181,7 +183,11 @@ bool Tree::root_layout_is_cached(NodeId root, Size<AvailableSpace> available_spa
   if (node.style.display == Display::None) return false;
   const LayoutInput input = root_input(node.style, available_space);
   LayoutCache::Key key = LayoutCache::key_of(input);
-  if (node.children.empty()) key = LayoutCache::leaf_key(key, node.leaf_key_mask);
+  if (node.children.empty()) {
+    key = LayoutCache::leaf_key(key, node.leaf_key_mask);
+  } else if (node.style.display != Display::Grid) {
+    key = LayoutCache::flex_container_key(key);
+  }
   return node.cache.find(key, input.run_mode) != nullptr;
 }
 

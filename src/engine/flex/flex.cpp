@@ -1082,6 +1082,8 @@ float item_baseline(LayoutContext& context, const FlexContainer& c, const FlexIt
 
 }  // namespace
 
+// ENGINE RULE: nothing here reads input.available_space.height; the layout
+// cache keys a flex container's questions without it (LayoutCache::flex_container_key).
 LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
   const Style& style = context.style(node);
   ScratchLease lease(context.flex_scratch());
