@@ -12,6 +12,7 @@ import { writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { fixed, group } from './format.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -75,13 +76,6 @@ function deepestChain(engineKey, low, high) {
   return { deepest: low, fails: high };
 }
 
-const group = (n) => Math.round(n).toLocaleString('en-US');
-function fixed(n) {
-  if (n >= 1000) return group(n);
-  if (n >= 100) return n.toFixed(0);
-  if (n >= 10) return n.toFixed(1);
-  return n.toFixed(2);
-}
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = sorted.length >> 1;

@@ -4,6 +4,7 @@
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { fixed, group } from './format.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const file = process.argv[2] ?? path.join(here, 'results.json');
@@ -19,13 +20,6 @@ const PHASES = [
   ['free', '(f) free the tree', false],
 ];
 
-const group = (n) => Math.round(n).toLocaleString('en-US');
-function fixed(n) {
-  if (n >= 1000) return group(n);
-  if (n >= 100) return n.toFixed(0);
-  if (n >= 10) return n.toFixed(1);
-  return n.toFixed(2);
-}
 function value(answer, phase, perCall) {
   if (answer.error) return undefined;
   const ns = answer.medians[phase];

@@ -183,8 +183,7 @@ void set_per_node(benchmark::State& state, std::size_t nodes) {
 }
 
 // Full layout from cold caches: every node dirty before each iteration.
-void full_layout(benchmark::State& state, Display rows_display) {
-  BuiltTree built = document_tree(static_cast<std::size_t>(state.range(0)), rows_display);
+void time_cold_layouts(benchmark::State& state, BuiltTree& built) {
   for (auto _ : state) {
     state.PauseTiming();
     for (NodeId node : built.nodes) built.tree.mark_dirty(node);
@@ -192,6 +191,11 @@ void full_layout(benchmark::State& state, Display rows_display) {
     lay_out(built);
   }
   set_per_node(state, built.nodes.size());
+}
+
+void full_layout(benchmark::State& state, Display rows_display) {
+  BuiltTree built = document_tree(static_cast<std::size_t>(state.range(0)), rows_display);
+  time_cold_layouts(state, built);
 }
 void BM_FlexLayout(benchmark::State& state) { full_layout(state, Display::Flex); }
 void BM_GridLayout(benchmark::State& state) { full_layout(state, Display::Grid); }
@@ -214,13 +218,7 @@ BuiltTree flat_grid_tree(std::size_t children) {
 }
 void BM_FlatGridLayout(benchmark::State& state) {
   BuiltTree built = flat_grid_tree(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (NodeId node : built.nodes) built.tree.mark_dirty(node);
-    state.ResumeTiming();
-    lay_out(built);
-  }
-  set_per_node(state, built.nodes.size());
+  time_cold_layouts(state, built);
 }
 BENCHMARK(BM_FlatGridLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -240,13 +238,7 @@ BuiltTree grid_of_grids_tree(std::size_t nodes) {
 }
 void BM_GridOfGridsLayout(benchmark::State& state) {
   BuiltTree built = grid_of_grids_tree(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (NodeId node : built.nodes) built.tree.mark_dirty(node);
-    state.ResumeTiming();
-    lay_out(built);
-  }
-  set_per_node(state, built.nodes.size());
+  time_cold_layouts(state, built);
 }
 BENCHMARK(BM_GridOfGridsLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -267,13 +259,7 @@ BuiltTree nested_grid_tree(std::size_t depth) {
 }
 void BM_NestedGridLayout(benchmark::State& state) {
   BuiltTree built = nested_grid_tree(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (NodeId node : built.nodes) built.tree.mark_dirty(node);
-    state.ResumeTiming();
-    lay_out(built);
-  }
-  set_per_node(state, built.nodes.size());
+  time_cold_layouts(state, built);
 }
 BENCHMARK(BM_NestedGridLayout)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
 
