@@ -2,7 +2,9 @@
 // of tests/fixtures is built as an engine tree with translated styles and
 // laid out; each node's unrounded box must lie within 0.1 px of the
 // browser's, on a fresh tree and again after mark_dirty on the last leaf and
-// a recomputation. Fixtures that do not pass yet are listed in
+// a recomputation. A fixture that is within 0.1 px only of the browser's
+// fine boxes (rendered at a larger scale, see tools/fixtures/generate.js) is
+// a rounding tie, counted apart. Fixtures that do not pass yet are listed in
 // tests/fixtures/known-failures-{flex,grid}.txt with the level "engine"; an
 // unlisted failure fails the test, and so does a listed fixture that passes.
 //
@@ -137,7 +139,16 @@ void build(BuiltTree& built, const JsonValue& node) {
   }
 }
 
-void compare(const BuiltTree& built, const char* pass, std::vector<std::string>& problems) {
+// What a check found: differences beyond the tolerance from both the
+// browser's box and its fine box (problems), and differences from the
+// browser's box alone (ties: Chromium's 1/64 px steps add up where the fine
+// box, rendered at a larger scale, agrees with ours).
+struct Outcome {
+  std::vector<std::string> problems;
+  int ties = 0;
+};
+
+void compare(const BuiltTree& built, const char* pass, Outcome& outcome) {
   static const char* const kFields[] = {
       "x",           "y",         "width",       "height",       "paddingTop", "paddingRight", "paddingBottom",
       "paddingLeft", "borderTop", "borderRight", "borderBottom", "borderLeft"};
@@ -156,18 +167,23 @@ void compare(const BuiltTree& built, const char* pass, std::vector<std::string>&
                            l.border.bottom,
                            l.border.left};
     const std::vector<JsonValue>& want = (*built.nodes[i])["browser"].array;
+    const JsonValue* fine = built.nodes[i]->find("fine");
     for (std::size_t k = 0; k < 12; ++k) {
       const double expected = want[k].number;
-      if (!(std::fabs(static_cast<double>(got[k]) - expected) <= kTolerance)) {
-        std::ostringstream line;
-        line << pass << ": node " << i << " " << kFields[k] << " is " << got[k] << ", browser " << expected;
-        problems.push_back(line.str());
+      const auto within = [&](double value) { return std::fabs(static_cast<double>(got[k]) - value) <= kTolerance; };
+      if (within(expected)) continue;
+      if (fine != nullptr && within(fine->array[k].number)) {
+        ++outcome.ties;
+        continue;
       }
+      std::ostringstream line;
+      line << pass << ": node " << i << " " << kFields[k] << " is " << got[k] << ", browser " << expected;
+      outcome.problems.push_back(line.str());
     }
   }
 }
 
-std::vector<std::string> check(const JsonValue& fixture) {
+Outcome check(const JsonValue& fixture) {
   BuiltTree built;
   build(built, fixture["root"]);
   const JsonValue& available = fixture["available"];
@@ -175,10 +191,10 @@ std::vector<std::string> check(const JsonValue& fixture) {
                                    available["height"].is_null()
                                        ? AvailableSpace::max_content()
                                        : AvailableSpace::definite(static_cast<float>(available["height"].number))};
-  std::vector<std::string> problems;
+  Outcome outcome;
   built.tree.compute_layout(built.ids[0], space, measure_text, nullptr);
-  compare(built, "fresh", problems);
-  if (!problems.empty()) return problems;
+  compare(built, "fresh", outcome);
+  if (!outcome.problems.empty()) return outcome;
 
   std::size_t last_leaf = 0;
   for (std::size_t i = 0; i < built.nodes.size(); ++i) {
@@ -186,8 +202,8 @@ std::vector<std::string> check(const JsonValue& fixture) {
   }
   built.tree.mark_dirty(built.ids[last_leaf]);
   built.tree.compute_layout(built.ids[0], space, measure_text, nullptr);
-  compare(built, "after mark_dirty", problems);
-  return problems;
+  compare(built, "after mark_dirty", outcome);
+  return outcome;
 }
 
 // NAME -> levels, from both known-failures lists.
@@ -238,17 +254,27 @@ TEST(Conformance, EveryFixtureWithinATenthOfAPixelOfTheBrowser) {
     while (std::getline(names, name, ',')) shown.insert(name);
   }
 
-  std::map<std::string, std::pair<int, int>> per_tag;  // tag -> (pass, total)
-  int pass_count = 0, total = 0;
+  struct Counts {
+    int pass = 0, ties = 0, total = 0;
+  };
+  std::map<std::string, Counts> per_tag;
+  Counts all;
+  std::vector<std::string> tie_names;
   std::vector<std::string> unexpected, now_passing;
   for (const JsonValue& document : documents) {
     for (const JsonValue& fixture : document["cases"].array) {
       if (fixture.find("deviation") != nullptr) continue;
       const std::string& name = fixture["name"].string;
-      const std::vector<std::string> problems = check(fixture);
+      const Outcome outcome = check(fixture);
+      const std::vector<std::string>& problems = outcome.problems;
       const bool pass = problems.empty();
+      const bool tie = pass && outcome.ties > 0;
+      if (tie) tie_names.push_back(name);
       if (shown.count(name) > 0) {
-        std::cout << "[fixture] " << name << (pass ? ": passes\n" : ":\n");
+        std::cout << "[fixture] " << name
+                  << (!pass ? ":\n"
+                      : tie ? ": passes against the fine boxes only\n"
+                            : ": passes\n");
         for (const std::string& problem : problems) std::cout << "[fixture]   " << problem << "\n";
       }
       const auto listed = known.find(name);
@@ -260,22 +286,29 @@ TEST(Conformance, EveryFixtureWithinATenthOfAPixelOfTheBrowser) {
       }
       if (pass && listed_engine) now_passing.push_back(name);
       if (report.is_open()) report << name << (pass ? " pass\n" : " fail\n");
-      ++total;
-      if (pass) ++pass_count;
-      for (const JsonValue& tag : fixture["tags"].array) {
-        auto& counts = per_tag[tag.string];
-        counts.second++;
-        if (pass) counts.first++;
-      }
+      const auto count = [&](Counts& counts) {
+        ++counts.total;
+        if (tie)
+          ++counts.ties;
+        else if (pass)
+          ++counts.pass;
+      };
+      count(all);
+      for (const JsonValue& tag : fixture["tags"].array) count(per_tag[tag.string]);
     }
   }
 
   std::cout << "conformance (engine level) per tag:\n";
   for (const auto& [tag, counts] : per_tag) {
-    std::cout << "  " << tag << std::string(tag.size() < 16 ? 16 - tag.size() : 1, ' ') << counts.first << "/"
-              << counts.second << "\n";
+    std::cout << "  " << tag << std::string(tag.size() < 16 ? 16 - tag.size() : 1, ' ') << counts.pass << "/"
+              << counts.total;
+    if (counts.ties > 0) std::cout << " (" << counts.ties << " rounding ties)";
+    std::cout << "\n";
   }
-  std::cout << "conformance: " << pass_count << "/" << total << " fixtures pass\n";
+  for (const std::string& name : tie_names) {
+    std::cout << "  rounding tie: " << name << ": within " << kTolerance << " px of the fine boxes only\n";
+  }
+  std::cout << "conformance: " << all.pass << "/" << all.total << " fixtures pass, " << all.ties << " rounding ties\n";
 
   const char* refresh = "refresh the lists with: node tools/fixtures/update-known-failures.js";
   constexpr std::size_t kShown = 40;

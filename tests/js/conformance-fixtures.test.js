@@ -56,8 +56,9 @@ test('fixtures: "expected" follows from "browser" by the whole-number rule', () 
       const nodes = preOrder(c.root);
       const rounded = roundedLayouts(c.root);
       nodes.forEach((node, i) => {
-        if (node.browser.length !== 12 || node.browser.some((v) => !Number.isFinite(v))) {
-          wrong.push(`${c.name} node ${i}: malformed browser box`);
+        const malformed = (b) => b.length !== 12 || b.some((v) => !Number.isFinite(v));
+        if (malformed(node.browser) || (node.fine !== undefined && malformed(node.fine))) {
+          wrong.push(`${c.name} node ${i}: malformed browser or fine box`);
         } else if (JSON.stringify(node.expected) !== JSON.stringify(rounded[i].expected)) {
           wrong.push(`${c.name} node ${i}: expected ${node.expected}, rule gives ${rounded[i].expected}`);
         }

@@ -5,7 +5,8 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { roundedLayouts } = require('../../tools/fixtures/fixtures');
+const { changesUnderScaling, roundedLayouts } = require('../../tools/fixtures/fixtures');
+const { checkFixture } = require('../../tools/fixtures/api-check');
 const { caseHtml } = require('../../tools/fixtures/html');
 
 const box = (x, y, w, h, padding = [0, 0, 0, 0], border = [0, 0, 0, 0]) => [x, y, w, h, ...padding, ...border];
@@ -89,6 +90,10 @@ test('HTML builder: keywords, units and fallbacks as the style translation gives
     [{ border: { left: 2 } }, 'border-style:solid;border-width:0px 0px 0px 2px'],
     [{ gap: 10, columnGap: 4 }, 'column-gap:4px;row-gap:10px'],
     [{ rowGap: 6 }, 'column-gap:0px;row-gap:6px'],
+    [{ padding: { top: -5, left: 3 } }, 'padding:0px 0px 0px 3px'],
+    [{ border: { left: -2, top: 1 } }, 'border-width:1px 0px 0px 0px'],
+    [{ gap: -4, rowGap: 2 }, 'column-gap:0px;row-gap:2px'],
+    [{ margin: { top: -10 } }, 'margin:-10px 0px 0px 0px'],
   ];
   for (const [style, want] of table) assert.ok(css(style).includes(want), `${JSON.stringify(style)}: ${css(style)}`);
   assert.ok(!css({}).includes('align-self'), 'an alignSelf not given leaves align-self auto');
@@ -105,4 +110,54 @@ test('HTML builder: a leaf gets one element of its text size, a container ignore
   assert.ok(page.includes('width:12.5px;height:7px;flex:none;box-sizing:content-box'));
   assert.ok(page.includes('display:inline-flex;vertical-align:top'));
   assert.ok(page.includes('width:100px;height:50px;') && page.includes('line-height:0'));
+});
+
+// A stand-in for LayoutTree whose every node reports the same box.
+function fakeTree(box) {
+  const fields = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft', 'borderTop', 'borderRight', 'borderBottom', 'borderLeft'];
+  return class {
+    createNode() {
+      return 0;
+    }
+    setTextDimensions() {}
+    insertChild() {}
+    computeLayout() {}
+    markDirty() {}
+    getLayout() {
+      return Object.fromEntries(fields.map((f, k) => [f, box[k]]));
+    }
+  };
+}
+
+test('rounding ties: a difference is a tie only where the fine boxes explain it', () => {
+  const fixture = (browser, fine) => {
+    const root = { style: {}, browser, children: [] };
+    if (fine) root.fine = fine;
+    root.expected = roundedLayouts(root)[0].expected;
+    return { available: { width: 100, height: null }, root };
+  };
+  const table = [
+    // [browser box, fine box, reported box, outcome]
+    [box(0, 0, 20.5, 10), null, box(0, 0, 21, 10), 'pass'],
+    [box(0, 0, 20.5, 10), box(0, 0, 20.4998, 10), box(0, 0, 20, 10), 'tie'], // the fine box rounds down
+    [box(0, 0, 20.5, 10), box(0, 0, 20.5004, 10), box(0, 0, 20, 10), 'tie'], // within 1/1000 of the half
+    [box(0, 0, 20.5, 10), null, box(0, 0, 20, 10), 'tie'], // no fine box: the exact value is a half
+    [box(0, 0, 20.25, 10), null, box(0, 0, 21, 10), 'fail'],
+    [box(0, 0, 20.5, 10), box(0, 0, 20.49, 10), box(0, 0, 19, 10), 'fail'],
+    [box(0, 0, 20.484375, 10), box(0, 0, 20.4, 10), box(0, 0, 21, 10), 'fail'], // fine is clear of the half
+  ];
+  for (const [browser, fine, reported, want] of table) {
+    const out = checkFixture(fakeTree(reported), fixture(browser, fine));
+    const got = out.problems.length > 0 ? 'fail' : out.ties.length > 0 ? 'tie' : 'pass';
+    assert.equal(got, want, `browser ${browser.slice(0, 4)}, fine ${fine?.slice(0, 4)}, reported ${reported.slice(0, 4)}`);
+  }
+});
+
+test('rounding ties: a case whose whole numbers change under scaling is told apart', () => {
+  const root = node(box(0, 0, 100, 10), node(box(10.5, 0, 20, 10)));
+  assert.equal(changesUnderScaling(root), false);
+  root.children[0].fine = box(10.4997, 0, 20, 10);
+  assert.equal(changesUnderScaling(root), true);
+  root.children[0].fine = box(10.5001, 0, 20, 10);
+  assert.equal(changesUnderScaling(root), false);
 });
