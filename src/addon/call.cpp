@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "pavona_layout/addon.h"
+#include "addon.h"
 
 namespace pavona::addon {
 namespace {

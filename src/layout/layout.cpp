@@ -13,9 +13,9 @@ engine::Size<float> measure_leaf(void*, const engine::MeasureInput& input) {
   return {input.text->width, input.text->height};
 }
 
-CallResult<void> compute_layout(tree::LayoutTree& tree, tree::NodeNumber root, double width,
-                                std::optional<double> height) {
-  PAVONA_TRY(const engine::NodeId node, tree.find(root));
+CallResult<void> lay_out_subtree(tree::LayoutTree& tree, tree::JsNodeId root, double width,
+                                 std::optional<double> height) {
+  PAVONA_TRY(const tree::EngineHandle node, tree.find(root));
   // DEVIATION: a computation can fail. A subtree deeper than the engine lays
   // out (kMaxLayoutDepth levels) is refused as a whole and left unchanged
   // instead of exhausting the stack.
@@ -24,25 +24,13 @@ CallResult<void> compute_layout(tree::LayoutTree& tree, tree::NodeNumber root, d
   return {};
 }
 
-CallResult<LayoutResult> get_layout(const tree::LayoutTree& tree, tree::NodeNumber id) {
-  PAVONA_TRY(const engine::NodeId node, tree.find(id));
-  const engine::Layout& l = tree.engine_tree().layout(node);
-  return LayoutResult{l.x,
-                      l.y,
-                      l.width,
-                      l.height,
-                      l.padding.top,
-                      l.padding.right,
-                      l.padding.bottom,
-                      l.padding.left,
-                      l.border.top,
-                      l.border.right,
-                      l.border.bottom,
-                      l.border.left};
+CallResult<LayoutResult> get_layout(const tree::LayoutTree& tree, tree::JsNodeId id) {
+  PAVONA_TRY(const tree::EngineHandle node, tree.find(id));
+  return layout_numbers(tree.engine_tree().layout(node));
 }
 
-CallResult<std::uint32_t> get_child_count(const tree::LayoutTree& tree, tree::NodeNumber id) {
-  PAVONA_TRY(const engine::NodeId node, tree.find(id));
+CallResult<std::uint32_t> get_child_count(const tree::LayoutTree& tree, tree::JsNodeId id) {
+  PAVONA_TRY(const tree::EngineHandle node, tree.find(id));
   // A child list never outgrows the 32-bit ids that name its children.
   return static_cast<std::uint32_t>(tree.engine_tree().child_count(node));
 }

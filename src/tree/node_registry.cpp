@@ -11,13 +11,13 @@ CallResult<void> NodeRegistry::check_room() const {
   return {};
 }
 
-NodeNumber NodeRegistry::add(engine::NodeId node) {
-  const auto id = static_cast<NodeNumber>(next_id_++);
+JsNodeId NodeRegistry::add(EngineHandle node) {
+  const auto id = static_cast<JsNodeId>(next_id_++);
   nodes_.insert_or_assign(id, node);
   return id;
 }
 
-CallResult<engine::NodeId> NodeRegistry::find(NodeNumber id) const {
+CallResult<EngineHandle> NodeRegistry::find(JsNodeId id) const {
   const auto entry = nodes_.find(id);
   if (entry == nodes_.end()) return fail(generic_failure("Node " + std::to_string(id) + " not found"));
   return entry->second;
