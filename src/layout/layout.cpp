@@ -16,7 +16,7 @@ engine::Size<float> measure_leaf(void*, const engine::MeasureInput& input) {
 CallResult<void> lay_out_subtree(tree::LayoutTree& tree, tree::JsNodeId root, double width,
                                  std::optional<double> height) {
   PAVONA_TRY(const tree::EngineHandle node, tree.find(root));
-  // DEVIATION: a computation can fail. A subtree deeper than the engine lays
+  // LIMIT: a computation can fail. A subtree deeper than the engine lays
   // out (kMaxLayoutDepth levels) is refused as a whole and left unchanged
   // instead of exhausting the stack.
   auto computed = tree.engine_tree().try_compute_layout(node, available_space(width, height), measure_leaf, nullptr);

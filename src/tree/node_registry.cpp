@@ -5,7 +5,7 @@
 namespace pavona::tree {
 
 CallResult<void> NodeRegistry::check_room() const {
-  // DEVIATION: a tree refuses a 4294967297th node instead of wrapping the id
+  // LIMIT: a tree refuses a 4294967297th node instead of wrapping the id
   // counter to 0, which would hand out live ids a second time.
   if (next_id_ >= kIdCount) return fail(generic_failure("No node ids left in this LayoutTree"));
   return {};

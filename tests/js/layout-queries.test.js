@@ -6,8 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { LayoutTree, notFound, leaf, size, edges } = require('./helpers');
 
-const KEYS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft', 'borderTop',
-  'borderRight', 'borderBottom', 'borderLeft'];
+const KEYS = require('../../src/layout/layout_fields.json');
 
 test('getLayout: a fresh object of twelve data properties in order, attributes 7; zeros before any layout', () => {
   const tree = new LayoutTree();

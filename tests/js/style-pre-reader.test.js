@@ -8,8 +8,7 @@ const assert = require('node:assert/strict');
 const { LayoutTree } = require('./helpers');
 
 const px = (value) => ({ value, unit: 'px' });
-const KEYS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft', 'borderTop',
-  'borderRight', 'borderBottom', 'borderLeft'];
+const KEYS = require('../../src/layout/layout_fields.json');
 
 // Wraps every object of a style in a proxy that logs its reads to one list.
 function traced(style, log, path = '') {
