@@ -35,31 +35,31 @@
     return false;
   }
 
-  function keyword(v) {
-    var k = typeof v === 'string' ? known[v] : undefined;
-    if (k === undefined) {
-      stop = v;
-      return true;
-    }
-    kinds[n] = TEXT;
-    numbers[n++] = k;
+  // One lookup that gave a value the readers take as it is.
+  function taken(kind, value) {
+    kinds[n] = kind;
+    numbers[n++] = value;
     return false;
   }
 
+  // The lookup that gave `v` ends the list: the readers take it from here.
+  function halt(v) {
+    stop = v;
+    return true;
+  }
+
+  function keyword(v) {
+    var k = typeof v === 'string' ? known[v] : undefined;
+    return k === undefined ? halt(v) : taken(TEXT, k);
+  }
+
   function text(v) {
-    if (v === undefined) return absent();
-    return keyword(v);
+    return v === undefined ? absent() : keyword(v);
   }
 
   function number(v) {
     if (v === undefined) return absent();
-    if (typeof v !== 'number') {
-      stop = v;
-      return true;
-    }
-    kinds[n] = NUMBER;
-    numbers[n++] = v;
-    return false;
+    return typeof v === 'number' ? taken(NUMBER, v) : halt(v);
   }
 
   function object(v) {
@@ -75,13 +75,7 @@
     if (v === undefined) return absent();
     if (!object(v)) return true;
     var x = v.value;
-    if (typeof x !== 'number') {
-      stop = x;
-      return true;
-    }
-    kinds[n] = NUMBER;
-    numbers[n++] = x;
-    return keyword(v.unit);
+    return typeof x === 'number' ? taken(NUMBER, x) || keyword(v.unit) : halt(x);
   }
 
   function edges(v) {
