@@ -1,5 +1,5 @@
-// Layout computation and queries on a LayoutTree: computeLayout's available
-// space and leaf measurement, getLayout's box and getChildCount.
+// Layout computation and queries on a LayoutTree: computeLayout, getLayout's
+// box and getChildCount.
 #pragma once
 
 #include <array>
@@ -17,17 +17,9 @@ namespace pavona::layout {
 // properties, kLayoutFieldNames.
 using LayoutResult = std::array<float, kLayoutFieldCount>;
 
-// The available space of computeLayout: the width is definite, the height is
-// definite when given and max-content otherwise. Numbers are narrowed to
-// floats and not validated.
-engine::Size<engine::AvailableSpace> available_space(double width, std::optional<double> height);
-
-// The leaf measure function: a leaf's content size is its stored text
-// dimensions, or 0 x 0 without them. Constant work, no allocation.
-engine::Size<float> measure_leaf(void* user_data, const engine::MeasureInput& input);
-
-// computeLayout: lays out the subtree of `root` within the available space
-// and rounds it.
+// computeLayout: lays out the subtree of `root` within a definite width and
+// a definite height, or max-content without one (numbers narrowed to floats,
+// unvalidated), measuring each leaf by its text dimensions, and rounds it.
 CallResult<void> lay_out_subtree(tree::LayoutTree& tree, tree::JsNodeId root, double width,
                                  std::optional<double> height);
 

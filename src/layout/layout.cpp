@@ -1,17 +1,25 @@
 #include "pavona_layout/layout.h"
 
 namespace pavona::layout {
+namespace {
 
+// The available space of computeLayout: the width is definite, the height is
+// definite when given and max-content otherwise. Numbers are narrowed to
+// floats and not validated.
 engine::Size<engine::AvailableSpace> available_space(double width, std::optional<double> height) {
   return {
       engine::AvailableSpace::definite(static_cast<float>(width)),
       height ? engine::AvailableSpace::definite(static_cast<float>(*height)) : engine::AvailableSpace::max_content()};
 }
 
+// The leaf measure function: a leaf's content size is its stored text
+// dimensions, or 0 x 0 without them. Constant work, no allocation.
 engine::Size<float> measure_leaf(void*, const engine::MeasureInput& input) {
   if (input.text == nullptr) return {0.0f, 0.0f};
   return {input.text->width, input.text->height};
 }
+
+}  // namespace
 
 CallResult<void> lay_out_subtree(tree::LayoutTree& tree, tree::JsNodeId root, double width,
                                  std::optional<double> height) {
