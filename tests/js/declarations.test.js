@@ -1,14 +1,17 @@
 'use strict';
-// The accepted keyword texts live in one table, src/style/keywords.json: the
-// translation's C++ tables are generated from it and the pre-reader is handed
-// its texts. The type declarations must offer, for every keyword field,
-// exactly that field's keywords.
+// index.d.ts against the data files that hold one fact each. The accepted
+// keyword texts live in src/style/keywords.json: the translation's C++ tables
+// are generated from it and the pre-reader is handed its texts; the
+// declarations must offer, for every keyword field, exactly that field's
+// keywords. The numbers of getLayout are in the order of
+// src/layout/layout_fields.json, and so are LayoutResult's members.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 
 const KEYWORDS = require('../../src/style/keywords.json');
+const LAYOUT_FIELDS = require('../../src/layout/layout_fields.json');
 const DECLARATIONS = path.join(__dirname, '..', '..', 'index.d.ts');
 
 // The declarations without their comments.
@@ -72,6 +75,13 @@ test('index.d.ts declares exactly the accepted keywords of every keyword field',
     const declared = [...literals(source, memberType(body, field))].sort();
     assert.deepEqual(declared, Object.keys(keywords).sort(), `the declared keywords of ${field}`);
   }
+});
+
+test('LayoutResult declares the layout numbers, in their order, and nothing else', () => {
+  const body = interfaceBody(declarations(), 'LayoutResult');
+  const members = [...body.matchAll(/([A-Za-z_$][\w$]*)\??\s*:\s*([^;]*);/g)];
+  assert.deepEqual(members.map((m) => m[1]), LAYOUT_FIELDS);
+  for (const [, name, type] of members) assert.equal(type.trim(), 'number', name);
 });
 
 test('the declaration reader takes inline unions, named aliases and escape members', () => {
