@@ -311,10 +311,6 @@ CallResult<PreReadList> pre_read(napi_env env, napi_value object) {
   return list;
 }
 
-}  // namespace
-
-namespace {
-
 // The pre-reader's factory arguments after the two typed arrays: the known
 // texts, and the code of each kind of lookup by name.
 bool make_factory_arguments(napi_env env, napi_value& texts, napi_value& codes) {
