@@ -21,7 +21,11 @@ function sources(folder) {
   return found;
 }
 
-const files = folders.flatMap((folder) => sources(path.join(root, folder))).sort();
+const files = folders
+  .map((folder) => path.join(root, folder))
+  .filter((folder) => fs.existsSync(folder))
+  .flatMap(sources)
+  .sort();
 const args = check ? ['--dry-run', '--Werror', ...files] : ['-i', ...files];
 const result = spawnSync('clang-format', args, { cwd: root, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
 if (result.error) {
