@@ -167,6 +167,12 @@ function main() {
   console.log(`\nSVG picture written to ${options.out}`);
 }
 
+// A reader that goes away (`npm start | head`) ends the output quietly.
+process.stdout.on('error', (error) => {
+  if (error.code !== 'EPIPE') throw error;
+  process.exit(0);
+});
+
 try {
   main();
 } catch (error) {
