@@ -9,7 +9,8 @@ const { LayoutTree } = require('../..');
 const { layoutCase, pathOf } = require('../../lib/case.js');
 const { parseXml, boxRects } = require('./svg-helpers.js');
 
-const BIN = path.join(__dirname, '..', '..', 'bin', 'pavona-layout.js');
+const ROOT = path.join(__dirname, '..', '..');
+const BIN = path.join(ROOT, 'bin', 'pavona-layout.js');
 
 function run(args, input) {
   const result = spawnSync(process.execPath, [BIN, ...args], { input: input ?? '', encoding: 'utf8' });
@@ -241,4 +242,25 @@ test('a reader that goes away early ends the output quietly (| head)', () => {
     const result = spawnSync('bash', ['-c', `"$0" "$1" "$2" "\${@:3}" | head -n 2 >/dev/null; echo "status \${PIPESTATUS[0]}" >&2`, process.execPath, BIN, file, ...args], { encoding: 'utf8' });
     assert.equal(result.stderr, 'status 0\n', args.join(' '));
   }
+});
+
+test('--compare without a browser says what to install and exits 2', () => {
+  const result = spawnSync(process.execPath, [BIN, '--compare'], { input: JSON.stringify(CASE), encoding: 'utf8', env: { ...process.env, CHROMIUM: path.join(os.tmpdir(), 'no-such-chromium') } });
+  assert.equal(result.status, 2);
+  assert.equal(result.stdout, '');
+  assert.match(result.stderr, /^pavona-layout: --compare lays the tree out in headless Chromium: this needs (playwright-core \(npm install playwright-core\) and )?a Chromium at CHROMIUM=.*no-such-chromium \(no such file\)\n$/);
+});
+
+test("the README's --case example names a file that ships, and works", () => {
+  const readme = fs.readFileSync(path.join(ROOT, 'README.md'), 'utf8');
+  const example = /^npx pavona-layout (node_modules\/pavona_layout\/(\S+)) --case (\S+)/m.exec(readme);
+  assert.ok(example, 'the README has a --case example run from the installed package');
+  const [, , file, name] = example;
+  const pack = spawnSync('npm', ['pack', '--dry-run', '--json', '--ignore-scripts'], { cwd: ROOT, encoding: 'utf8' });
+  assert.equal(pack.status, 0, pack.stderr);
+  const shipped = JSON.parse(pack.stdout)[0].files.map((f) => f.path);
+  assert.ok(shipped.includes(file), `${file} is in the package`);
+  const { status, stdout, stderr } = run([path.join(ROOT, file), '--case', name]);
+  assert.equal(status, 0, stderr);
+  assert.match(stdout, /^\s*id\s+node/);
 });
