@@ -26,7 +26,8 @@ const CASE = {
     children: [
       { name: 'grow', style: { flexGrow: 1 }, text: [50, 12] },
       { style: { flexDirection: 'column', border: { top: 1, right: 1, bottom: 1, left: 1 } }, children: [{ text: [30, 10] }, { text: [20, 10] }] },
-      { style: { position: 'absolute' }, text: [10, 10] },
+      { name: '</script><b id="injected">&amp;', style: { position: 'absolute' }, text: [10, 10] },
+      { style: { display: 'none' }, children: [{ text: [5, 5] }] },
     ],
   },
 };
@@ -58,7 +59,7 @@ function run(args, { input, plant } = {}) {
 
 test('--compare: cases the browser lays out alike exit 0 with one line', { skip }, () => {
   for (const [args, input, line] of [
-    [['-', '--compare'], JSON.stringify(CASE), /^planted: Chromium \d+[.\d]* agrees: 6 nodes, every box within one unit\n$/],
+    [['-', '--compare'], JSON.stringify(CASE), /^planted: Chromium \d+[.\d]* agrees: 8 nodes, every box within one unit\n$/],
     [[EXAMPLES, '--case', 'screen', '--compare'], '', /^screen: Chromium .* agrees: 23 nodes/],
     [[EXAMPLES, '--case', 'gallery', '--compare', '--width', '170', '--height', 'none'], '', /^gallery: Chromium .* agrees: 4 nodes/],
   ]) {
@@ -73,7 +74,7 @@ test('--compare: a difference is printed node by node and exits 1', { skip }, ()
   assert.equal(stderr, '');
   assert.equal(status, 1);
   const lines = stdout.trimEnd().split('\n');
-  assert.match(lines[0], /^planted: 1 of 6 nodes differ from Chromium \S+ \(1 field\):$/);
+  assert.match(lines[0], /^planted: 1 of 8 nodes differ from Chromium \S+ \(1 field\):$/);
   assert.deepEqual(lines.slice(1).map((l) => l.split(/\s{2,}/)), [
     ['node', 'field', 'ours', 'browser'],
     ['root.children[0] (grow)', 'width', '57', '50'],
@@ -94,7 +95,7 @@ test('the HTML view: self-contained, lists and outlines the differing node, hove
     const report = await tab.evaluate(() => window.pavonaReport);
     assert.equal(report.error, null);
     assert.deepEqual(report.differences.map((d) => [d.path, d.name, d.field, d.ours, d.browser]), [['root.children[0]', 'grow', 'width', 57, 50]]);
-    assert.match(await tab.textContent('#status'), /^1 of 6 nodes differ from the browser/);
+    assert.match(await tab.textContent('#status'), /^1 of 8 nodes differ from the browser/);
     assert.deepEqual(await tab.$$eval('#differences li', (items) => items.map((li) => li.textContent)), ['grow: root.children[0]  width: ours 57, browser 50']);
     assert.deepEqual(await tab.$$eval('.differs', (els) => els.map((el) => el.closest('section').id)).then((ids) => ids.sort()), ['css-view', 'ours-view']);
 
@@ -112,6 +113,10 @@ test('the HTML view: self-contained, lists and outlines the differing node, hove
     // A hovered CSS element does the same.
     await tab.hover('#css-view [data-node][data-i="4"]');
     assert.match(await tab.textContent('#info h2'), /^root\.children\[1\]\.children\[1\]$/);
+
+    // A name is text, never markup.
+    assert.equal(await tab.$('#injected'), null);
+    assert.equal(await tab.textContent('#ours-view .box[data-i="5"] .label'), '</script><b id="injected">&amp;');
 
     await tab.click('button[data-mode="overlay"]');
     assert.equal(await tab.getAttribute('#views', 'class'), 'overlay');

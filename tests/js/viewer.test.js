@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -235,12 +235,17 @@ test('deep cases are checked without recursion and name the deep node; the brows
   assert.equal(html.stderr, `pavona-layout: <stdin>: the tree is ${depth} levels deep; the browser views show trees up to 400 levels deep\n`);
 });
 
-test('a reader that goes away early ends the output quietly (| head)', () => {
+test('a reader that goes away early ends the output quietly (| head)', async () => {
   const wide = JSON.stringify({ available: { width: 100 }, root: { children: Array.from({ length: 20000 }, () => ({ text: [1, 1] })) } });
   const file = tempFile('wide.json', wide);
   for (const args of [[], ['--json'], ['--svg', '-'], ['--html', '-']]) {
-    const result = spawnSync('bash', ['-c', `"$0" "$1" "$2" "\${@:3}" | head -n 2 >/dev/null; echo "status \${PIPESTATUS[0]}" >&2`, process.execPath, BIN, file, ...args], { encoding: 'utf8' });
-    assert.equal(result.stderr, 'status 0\n', args.join(' '));
+    // As `head` does: read the first chunk, then close the pipe.
+    const child = spawn(process.execPath, [BIN, file, ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => (stderr += chunk));
+    child.stdout.once('data', () => child.stdout.destroy());
+    const status = await new Promise((resolve) => child.on('close', resolve));
+    assert.deepEqual({ status, stderr }, { status: 0, stderr: '' }, args.join(' '));
   }
 });
 
@@ -256,10 +261,9 @@ test("the README's --case example names a file that ships, and works", () => {
   const example = /^npx pavona-layout (node_modules\/pavona_layout\/(\S+)) --case (\S+)/m.exec(readme);
   assert.ok(example, 'the README has a --case example run from the installed package');
   const [, , file, name] = example;
-  const pack = spawnSync('npm', ['pack', '--dry-run', '--json', '--ignore-scripts'], { cwd: ROOT, encoding: 'utf8' });
-  assert.equal(pack.status, 0, pack.stderr);
-  const shipped = JSON.parse(pack.stdout)[0].files.map((f) => f.path);
-  assert.ok(shipped.includes(file), `${file} is in the package`);
+  // npm packs what package.json's "files" names (a folder with all below it).
+  const { files } = JSON.parse(fs.readFileSync(path.join(ROOT, 'package.json'), 'utf8'));
+  assert.ok(files.some((entry) => (entry.endsWith('/') ? file.startsWith(entry) : file === entry)), `${file} is in the package`);
   const { status, stdout, stderr } = run([path.join(ROOT, file), '--case', name]);
   assert.equal(status, 0, stderr);
   assert.match(stdout, /^\s*id\s+node/);
