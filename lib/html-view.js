@@ -78,8 +78,10 @@ button[aria-pressed=true]{background:#2c4f85;color:#fff;border-color:#2c4f85}
 #views.overlay>section{grid-area:1/1}
 #views.overlay h2{visibility:hidden}
 #views.overlay #ours-view{pointer-events:none}
-#views.overlay #ours-view .box{background-color:transparent!important;border-color:transparent;outline:1px dashed #2c4f85}
+#views.overlay #ours-view .box{background:none!important;border-color:transparent;outline:1px dashed #2c4f85}
 #views.overlay #ours-view .label{display:none}
+#views.overlay #ours-view .box.differs{outline:2px dashed #d0262d}
+#views.overlay #ours-view .box.hot{outline:2px dashed #1463d8}
 section h2{font-size:12px;font-weight:600;margin:0 0 6px;color:#555;text-transform:uppercase;letter-spacing:.04em}
 .stage{position:relative;background:#fff;outline:1px solid #ddd}
 #css-view .stage{font:initial}
