@@ -48,7 +48,7 @@ Output (one of):
                 toggled, over) our boxes; nodes that differ are outlined in
                 red and listed; hover a node to see its style and both boxes
   --compare     lays the tree out in headless Chromium and prints every
-                field that differs by one unit or more (node path and name,
+                field that differs beyond the rounding to whole numbers (node path and name,
                 field, ours, the browser's). Needs playwright-core
                 (npm install playwright-core) and Chromium ($CHROMIUM or
                 chromium on the PATH)
@@ -229,7 +229,7 @@ async function main(argv) {
     const { compareInBrowser } = require('../lib/compare.js');
     const { browser, nodes: count, differences } = await compareInBrowser(page);
     if (differences.length === 0) {
-      process.stdout.write(`${title}: ${browser} agrees: ${count} node${count === 1 ? '' : 's'}, every box within one unit\n`);
+      process.stdout.write(`${title}: ${browser} agrees: ${count} node${count === 1 ? '' : 's'}, every box within the rounding\n`);
       return 0;
     }
     const differing = new Set(differences.map((d) => d.index)).size;

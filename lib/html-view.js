@@ -137,9 +137,13 @@ function pageScript() {
     return box;
   }
 
-  // Our numbers are whole, the browser's are not: a difference below one
-  // unit is the rounding and does not count.
-  const differ = (ours, theirs) => !(Math.abs(ours - theirs) < 1) && !(ours === theirs);
+  // Our numbers are whole, the browser's are not. Rounding moves an edge by
+  // half a unit at most, and an edge within 0.1 of a half may round either
+  // way (our 32-bit floats and the browser's fixed point land on different
+  // sides of it): an offset (x, y) may differ by 0.6, a size (the distance
+  // between two rounded edges) by 1.2. Only more counts.
+  const slack = FIELDS.map((field) => (field === 'x' || field === 'y' ? 0.6 : 1.2));
+  const differ = (ours, theirs, f) => !(Math.abs(ours - theirs) <= slack[f]) && !(ours === theirs);
   const report = { nodes: nodes.length, differences: [], error: null };
   const browser = [];
   if (cssEls.length !== nodes.length) {
@@ -152,7 +156,7 @@ function pageScript() {
     });
     nodes.forEach((node, i) => {
       FIELDS.forEach((field, f) => {
-        if (differ(node.ours[f], browser[i][f])) {
+        if (differ(node.ours[f], browser[i][f], f)) {
           report.differences.push({ index: i, path: node.path, name: node.name, field, ours: node.ours[f], browser: browser[i][f] });
         }
       });
@@ -171,7 +175,7 @@ function pageScript() {
     status.textContent = report.error;
     status.className = 'differ';
   } else if (differing.size === 0) {
-    status.textContent = `the browser agrees: ${nodes.length} node${nodes.length === 1 ? '' : 's'}, every box within one unit`;
+    status.textContent = `the browser agrees: ${nodes.length} node${nodes.length === 1 ? '' : 's'}, every box within the rounding`;
     status.className = 'agree';
   } else {
     status.textContent = `${differing.size} of ${nodes.length} nodes differ from the browser (outlined in red)`;
@@ -211,7 +215,7 @@ function pageScript() {
     FIELDS.forEach((field, f) => {
       const row = table.insertRow();
       const theirs = browser[i]?.[f];
-      if (theirs !== undefined && differ(nodes[i].ours[f], theirs)) row.className = 'differs';
+      if (theirs !== undefined && differ(nodes[i].ours[f], theirs, f)) row.className = 'differs';
       for (const text of [field, shown(nodes[i].ours[f]), theirs === undefined ? '?' : shown(theirs)]) row.insertCell().textContent = text;
     });
     const style = document.createElement('pre');

@@ -59,7 +59,7 @@ function run(args, { input, plant } = {}) {
 
 test('--compare: cases the browser lays out alike exit 0 with one line', { skip }, () => {
   for (const [args, input, line] of [
-    [['-', '--compare'], JSON.stringify(CASE), /^planted: Chromium \d+[.\d]* agrees: 8 nodes, every box within one unit\n$/],
+    [['-', '--compare'], JSON.stringify(CASE), /^planted: Chromium \d+[.\d]* agrees: 8 nodes, every box within the rounding\n$/],
     [[EXAMPLES, '--case', 'screen', '--compare'], '', /^screen: Chromium .* agrees: 23 nodes/],
     [[EXAMPLES, '--case', 'gallery', '--compare', '--width', '170', '--height', 'none'], '', /^gallery: Chromium .* agrees: 4 nodes/],
   ]) {
