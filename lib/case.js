@@ -85,24 +85,17 @@ function pathOf(entry) {
 }
 
 // The style fields that layout reads, with the kind of value each takes;
-// for a keyword field, the texts it recognises and what any other text gives.
-const KEYWORDS = {
-  position: { words: ['relative', 'absolute'], fallback: 'relative' },
-  display: { words: ['flex', 'block', 'grid', 'none'], fallback: 'flex' },
-  overflow: { words: ['visible', 'hidden', 'scroll'], fallback: 'visible' },
-  flexDirection: { words: ['row', 'row-reverse', 'column', 'column-reverse'], fallback: 'column' },
-  flexWrap: { words: ['nowrap', 'wrap', 'wrap-reverse'], fallback: 'nowrap' },
-  alignItems: { words: ['flex-start', 'start', 'flex-end', 'end', 'center', 'baseline', 'stretch'], fallback: 'stretch' },
-  alignSelf: { words: ['auto', 'flex-start', 'start', 'flex-end', 'end', 'center', 'baseline', 'stretch'], fallback: 'stretch' },
-  alignContent: {
-    words: ['flex-start', 'start', 'flex-end', 'end', 'center', 'space-between', 'space-around', 'space-evenly', 'stretch'],
-    fallback: 'stretch',
-  },
-  justifyContent: {
-    words: ['flex-start', 'start', 'flex-end', 'end', 'center', 'space-between', 'space-around', 'space-evenly', 'stretch'],
-    fallback: 'flex-start',
-  },
-};
+// for a keyword field, the texts it recognises and what any other text gives
+// (the keyword that names the fallback), from the addon's keyword table.
+const KEYWORD_TABLE = require('../src/style/keywords.json').fields;
+const KEYWORDS = Object.fromEntries(
+  Object.entries(KEYWORD_TABLE)
+    .filter(([field]) => field !== 'unit') // a unit is an open text: any other is a fixed length
+    .map(([field, { keywords, fallback }]) => [
+      field,
+      { words: Object.keys(keywords), fallback: Object.keys(keywords).find((word) => keywords[word] === fallback) },
+    ]),
+);
 const STYLE_FIELDS = new Map([
   ...Object.keys(KEYWORDS).map((field) => [field, 'keyword']),
   ...['width', 'height', 'minWidth', 'minHeight', 'maxWidth', 'maxHeight', 'flexBasis'].map((field) => [field, 'dimension']),
