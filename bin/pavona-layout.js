@@ -130,6 +130,10 @@ function readInput(file) {
 
 const FIELDS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft', 'borderTop', 'borderRight', 'borderBottom', 'borderLeft'];
 
+// Text from the input as it goes to a terminal: control characters (line
+// breaks, escape sequences) become U+FFFD, so one node stays one line.
+const printable = (text) => String(text).replace(/[\u0000-\u001f\u007f-\u009f]/g, '\ufffd');
+
 function boxOf(tree, node) {
   const layout = tree.getLayout(node.id);
   const record = { id: node.id, path: pathOf(node) };
@@ -144,7 +148,7 @@ function boxOf(tree, node) {
 // tree cannot blow up the table.
 const MAX_INDENT = 32;
 function shortName(node) {
-  const step = `${node.depth === 0 ? 'root' : `children[${node.index}]`}${node.name === undefined ? '' : ` ${node.name}`}`;
+  const step = `${node.depth === 0 ? 'root' : `children[${node.index}]`}${node.name === undefined ? '' : ` ${printable(node.name)}`}`;
   if (node.depth <= MAX_INDENT) return `${'  '.repeat(node.depth)}${step}`;
   return `${'  '.repeat(MAX_INDENT)}(depth ${node.depth}) ${step}`;
 }
@@ -164,7 +168,7 @@ function table(tree, nodes) {
 
 const MAX_WARNINGS = 20;
 function printWarnings(warnings, source) {
-  for (const { path: at, message } of warnings.slice(0, MAX_WARNINGS)) process.stderr.write(`pavona-layout: warning: ${source}: ${at}: ${message}\n`);
+  for (const { path: at, message } of warnings.slice(0, MAX_WARNINGS)) process.stderr.write(`pavona-layout: warning: ${printable(source)}: ${printable(at)}: ${printable(message)}\n`);
   if (warnings.length > MAX_WARNINGS) process.stderr.write(`pavona-layout: warning: ${source}: ${warnings.length - MAX_WARNINGS} more warnings\n`);
 }
 
@@ -184,7 +188,7 @@ function writeOutput(target, text, what) {
 const shown = (v) => String(Math.round(v * 1000) / 1000);
 
 function differenceLines(differences) {
-  const rows = differences.map((d) => [`${d.path}${d.name === null ? '' : ` (${d.name})`}`, d.field, shown(d.ours), shown(d.browser)]);
+  const rows = differences.map((d) => [`${d.path}${d.name === null ? '' : ` (${printable(d.name)})`}`, d.field, shown(d.ours), shown(d.browser)]);
   const all = [['node', 'field', 'ours', 'browser'], ...rows];
   const widths = all[0].map((_, c) => Math.max(...all.map((row) => row[c].length)));
   return all.map((row) => row.map((cell, c) => (c < 2 ? cell.padEnd(widths[c]) : cell.padStart(widths[c]))).join('  ').trimEnd()).join('\n') + '\n';
@@ -264,7 +268,7 @@ main(process.argv.slice(2)).then(
     } else if (error instanceof BrowserMissing) {
       process.stderr.write(`pavona-layout: --compare lays the tree out in headless Chromium: ${error.message}\n`);
     } else if (error instanceof CaseError) {
-      process.stderr.write(`pavona-layout: ${error.message}\n`);
+      process.stderr.write(`pavona-layout: ${printable(error.message)}\n`);
     } else {
       // No stack trace for the user: the first line of what went wrong.
       const message = error instanceof Error ? error.message : String(error);

@@ -152,6 +152,10 @@ test('unknown style fields and keywords are warned about, one line each, and the
     'pavona-layout: warning: <stdin>: root.children[0].style.margin.horizontal: unknown side, ignored by layout',
     'pavona-layout: warning: <stdin>: root.children[0].style.width.min: unknown field of a length, ignored by layout',
   ]);
+  // Control characters from the input cannot break the one line.
+  const control = run([], JSON.stringify({ available: { width: 10 }, root: { name: 'a\nb', style: { 'x\u001b[2Jy': 1 } } }));
+  assert.equal(control.stderr, 'pavona-layout: warning: <stdin>: root.style.x\ufffd[2Jy: unknown style field, ignored by layout\n');
+  assert.match(control.stdout, /\n\s*0  root a\ufffdb  /);
   // Many warnings are cut short.
   const many = { available: { width: 10 }, root: { children: Array.from({ length: 30 }, () => ({ style: { colour: 'red' } })) } };
   const cut = run([], JSON.stringify(many));
