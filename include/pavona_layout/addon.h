@@ -88,7 +88,8 @@ CallResult<CallFrame<N>> read_call(napi_env env, napi_callback_info info) {
 // The native tree of a receiver made by this module's LayoutTree constructor.
 CallResult<tree::LayoutTree*> find_tree(napi_env env, napi_value receiver);
 
-// The tag that marks objects made by this module's LayoutTree constructor.
+// The tag that marks objects made by this build's LayoutTree constructor
+// (src/addon/type_tag.cpp): another build's trees carry another tag.
 extern const napi_type_tag kLayoutTreeTag;
 
 // ---------------------------------------------------------------------------
