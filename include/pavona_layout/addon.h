@@ -21,6 +21,15 @@
 
 namespace pavona::addon {
 
+// The Node-API version the module reports (node_api_module_get_api_version_v1).
+// With the experimental version Node.js 20 to 26 run an instance's finalizer
+// inside the garbage collection that finds the instance dead, instead of on a
+// later turn of the event loop: a loop that builds and drops trees without
+// yielding gives their memory back as it goes. A finalizer run from the
+// collector may make only the calls that leave the JavaScript heap alone.
+// The functions the addon calls are those of Node-API 8.
+inline constexpr std::int32_t kModuleApiVersion = NAPI_VERSION_EXPERIMENTAL;
+
 // A record of a failed Node-API call: its status and the failing step's text.
 inline ErrorRecord host_failure(napi_status status, std::string reason) {
   return ErrorRecord(call_status_from_host(status), std::move(reason));

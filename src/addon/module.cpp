@@ -259,14 +259,11 @@ EnvironmentData* environment_data(napi_env env) {
 
 }  // namespace pavona::addon
 
-// The Node-API version the module asks for. The experimental version is the
-// one with which Node.js (20 to 26) runs an instance's finalizer inside the
-// garbage collection that finds the instance dead, instead of on a later turn
-// of the event loop: a loop that builds and drops trees without yielding then
-// gives their memory back as it goes. A finalizer run from the collector may
-// make only the calls that do not touch the JavaScript heap; see the
-// finalizers above. The functions the addon calls are those of Node-API 8.
-extern "C" NAPI_MODULE_EXPORT std::int32_t node_api_module_get_api_version_v1() { return NAPI_VERSION_EXPERIMENTAL; }
+// The Node-API version the module asks for: see kModuleApiVersion, and the
+// finalizers above.
+extern "C" NAPI_MODULE_EXPORT std::int32_t node_api_module_get_api_version_v1() {
+  return pavona::addon::kModuleApiVersion;
+}
 
 extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env, napi_value exports) {
   pavona::addon::bind_node_api_to_host();

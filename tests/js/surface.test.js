@@ -102,7 +102,7 @@ test('a receiver that the constructor did not make fails with the unwrap error b
 // A second load of the addon file from another path is a second copy of the
 // library in the process; build/other-build/ holds the addon built with
 // another configuration, as another version or build type would be.
-const buildDir = path.join(__dirname, '../..', 'build');
+const buildDir = path.join(__dirname, '../..', process.platform === 'win32' ? 'build-win' : 'build');
 const otherBuild = path.join(buildDir, 'other-build', 'pavona_layout.node');
 
 function loadCopy() {
@@ -112,9 +112,15 @@ function loadCopy() {
   return { LayoutTree: require(file).LayoutTree, dir };
 }
 
-test('two loads of one addon file work on each other\'s trees', { skip: process.platform === 'win32' }, (t) => {
+test('two loads of one addon file work on each other\'s trees', (t) => {
   const copy = loadCopy();
-  t.after(() => fs.rmSync(copy.dir, { recursive: true, force: true }));
+  t.after(() => {
+    try {
+      fs.rmSync(copy.dir, { recursive: true, force: true });
+    } catch {
+      // Windows keeps the file of a loaded library.
+    }
+  });
   assert.notEqual(copy.LayoutTree, LayoutTree, 'a second copy of the library, with its own class');
   for (const [Maker, Caller] of [[LayoutTree, copy.LayoutTree], [copy.LayoutTree, LayoutTree]]) {
     const tree = new Maker();
