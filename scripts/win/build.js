@@ -56,7 +56,8 @@ function checkLinkage(file) {
   const exported = [...exportTable.matchAll(/^\s*\[\s*\d+\]\s+(\S+)/gm)].map((m) => m[1]);
   const extra = exported.filter((name) => !exportedSymbols.has(name));
   if (extra.length > 0 || exported.length !== exportedSymbols.size) {
-    fail(`${file} exports ${exported.join(', ') || 'nothing'}; it must export ${[...exportedSymbols].join(' and ')} alone`);
+    const expected = [...exportedSymbols].join(' and ');
+    fail(`${file} exports ${exported.join(', ') || 'nothing'}; it must export ${expected} alone`);
   }
 }
 

@@ -11,22 +11,30 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const SCENARIO = `
+// One tree of 100 nodes, built, laid out and read.
+const TREE = `
   const { LayoutTree } = require(${JSON.stringify(path.join(__dirname, 'robust-load.js'))});
+  function buildTree() {
+    const tree = new LayoutTree();
+    const root = tree.createNode({ flexWrap: 'wrap', padding: { left: 2 } });
+    for (let i = 1; i < 100; i++) {
+      const id = tree.createNode({ width: { value: 10 + (i % 7), unit: 'px' } });
+      tree.insertChild(i % 10 === 0 ? root : id - 1 - ((i - 1) % 10), id, 0);
+      tree.setTextDimensions(id, i, 10);
+    }
+    tree.computeLayout(root, 300);
+    return tree.getLayout(99).width;
+  }
+`;
+
+const SCENARIO = `${TREE}
   // An application builds its trees frame by frame: the event loop turns
   // between frames, and that is when Node.js runs the finalizers of the
   // objects that the collector found dead.
   async function buildAndDrop(count) {
     for (let t = 0; t < count; t++) {
       if (t % 100 === 0) await new Promise((resolve) => setImmediate(resolve));
-      const tree = new LayoutTree();
-      const root = tree.createNode({ flexWrap: 'wrap', padding: { left: 2 } });
-      for (let i = 1; i < 100; i++) {
-        const id = tree.createNode({ width: { value: 10 + (i % 7), unit: 'px' } });
-        tree.insertChild(i % 10 === 0 ? root : id - 1 - ((i - 1) % 10), id, 0);
-        tree.setTextDimensions(id, i, 10);
-      }
-      tree.computeLayout(root, 300);
+      buildTree();
     }
   }
   async function settle() {
@@ -93,24 +101,12 @@ test('Node.js finalizes objects dropped in a synchronous loop while the loop run
   assert.ok(yes, `${finalized} of ${count} finalizers ran during the loop: Node.js ${process.version} defers them`);
 });
 
-const SYNCHRONOUS = `
-  const { LayoutTree } = require(${JSON.stringify(path.join(__dirname, 'robust-load.js'))});
-  function buildAndDrop() {
-    const tree = new LayoutTree();
-    const root = tree.createNode({ flexWrap: 'wrap', padding: { left: 2 } });
-    for (let i = 1; i < 100; i++) {
-      const id = tree.createNode({ width: { value: 10 + (i % 7), unit: 'px' } });
-      tree.insertChild(i % 10 === 0 ? root : id - 1 - ((i - 1) % 10), id, 0);
-      tree.setTextDimensions(id, i, 10);
-    }
-    tree.computeLayout(root, 300);
-    return tree.getLayout(99).width;
-  }
-  for (let t = 0; t < 100; t++) buildAndDrop();
+const SYNCHRONOUS = `${TREE}
+  for (let t = 0; t < 100; t++) buildTree();
   const start = process.memoryUsage.rss();
   let peak = start;
   for (let t = 0; t < 10000; t++) {
-    buildAndDrop();
+    buildTree();
     if (t % 100 === 99) peak = Math.max(peak, process.memoryUsage.rss());
   }
   process.stdout.write(JSON.stringify({ growth: peak - start }));
