@@ -87,8 +87,9 @@ test('nested createNode calls from getters, bounded and unbounded', (t) => {
   assert.equal(tree.createNode({}), 20);
 
   // Without a bound the stack runs out: a RangeError, and every level fails.
-  // Each level holds little of the native stack that the getters share: a
-  // style read keeps its record and its working state off the stack.
+  // Each level holds little of the native stack that the getters share (a
+  // style read keeps its record and working state off it): from 245 levels
+  // (the Windows build) to 389 (Node.js 26), about 110 when it did not.
   let levels = 0;
   const unbounded = {
     get display() {
@@ -100,5 +101,5 @@ test('nested createNode calls from getters, bounded and unbounded', (t) => {
   assert.throws(() => tree.createNode(unbounded), RangeError);
   assert.equal(tree.createNode({}), 21);
   t.diagnostic(`${process.version}: ${levels} nested createNode calls before the stack ran out`);
-  assert.ok(levels >= 250, `only ${levels} levels`);
+  assert.ok(levels >= 200, `only ${levels} levels`);
 });
