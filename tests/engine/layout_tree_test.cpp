@@ -6,8 +6,9 @@
 #include <memory>
 #include <vector>
 
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
 #include <malloc.h>
+#define PAVONA_HAS_MALLINFO2 1
 #endif
 
 #include "engine/node_store.h"
@@ -172,8 +173,8 @@ TEST(DirtyMarking, EditsClearTheNodeAndItsAncestorsOnly) {
 }
 
 // What a tree reports to V8 as external memory is what it holds on the heap:
-// checked against the allocator's own count (glibc's, so not under a
-// sanitizer, whose allocator keeps none).
+// checked against the allocator's own count (glibc's from 2.33 on, so not
+// under a sanitizer, whose allocator keeps none).
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PAVONA_SANITIZED_ALLOCATOR 1
@@ -184,7 +185,7 @@ TEST(DirtyMarking, EditsClearTheNodeAndItsAncestorsOnly) {
 #endif
 
 TEST(NativeBytes, CountWhatTheTreeHoldsOnTheHeap) {
-#if !defined(__GLIBC__) || defined(PAVONA_SANITIZED_ALLOCATOR)
+#if !defined(PAVONA_HAS_MALLINFO2) || defined(PAVONA_SANITIZED_ALLOCATOR)
   GTEST_SKIP() << "needs glibc's allocator statistics";
 #else
   struct Case {
