@@ -36,7 +36,7 @@ export interface LayoutStyle {
   /** "absolute" takes the node out of flow (its insets are always auto); anything else is relative. Default "relative". */
   position?: 'relative' | 'absolute' | (string & {});
   /** "none" hides the subtree, "grid" makes a grid container; anything else is flex. Default "flex". */
-  display?: 'flex' | 'grid' | 'none' | (string & {});
+  display?: 'flex' | 'block' | 'grid' | 'none' | (string & {});
   /** "hidden" or "scroll" on both axes; anything else is visible. Default "visible". */
   overflow?: 'visible' | 'hidden' | 'scroll' | (string & {});
   /** Preferred width. Default auto. */
@@ -64,7 +64,7 @@ export interface LayoutStyle {
   /** Cross-axis alignment of the children. Default normal (stretch); an unrecognised text gives "stretch". */
   alignItems?: 'flex-start' | 'start' | 'flex-end' | 'end' | 'center' | 'baseline' | 'stretch' | (string & {});
   /** Cross-axis alignment of this node. Default: the parent's alignItems; "auto" or an unrecognised text gives "stretch". */
-  alignSelf?: 'flex-start' | 'start' | 'flex-end' | 'end' | 'center' | 'baseline' | 'stretch' | (string & {});
+  alignSelf?: 'auto' | 'flex-start' | 'start' | 'flex-end' | 'end' | 'center' | 'baseline' | 'stretch' | (string & {});
   /** Distribution of lines or tracks on the cross axis. Default normal; an unrecognised text gives "stretch". */
   alignContent?:
     | 'flex-start'
@@ -87,6 +87,7 @@ export interface LayoutStyle {
     | 'space-between'
     | 'space-around'
     | 'space-evenly'
+    | 'stretch'
     | (string & {});
   /** Margin widths. Default 0 on every side. */
   margin?: Edges;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pavona_layout/addon.h"
+#include "addon.h"
 
 #ifndef PAVONA_BUILD_CONFIGURATION
 #error "the build defines PAVONA_BUILD_CONFIGURATION (version, build type, sanitizers)"

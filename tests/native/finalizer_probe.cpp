@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "pavona_layout/addon.h"
+#include "napi_host.h"
 
 namespace {
 

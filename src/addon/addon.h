@@ -1,8 +1,10 @@
 // The binding: everything that talks to Node-API. The module entry and the
-// LayoutTree class (src/addon/module.cpp), the call frame with its argument
-// and result conversions and the throwing of records (src/addon/call.cpp),
-// the reading of style objects (src/style/style_reader_js.cpp) and the
-// writing of layout results (src/layout/layout_result_js.cpp).
+// LayoutTree class (module.cpp), the call frame with its argument and result
+// conversions and the throwing of records (call.cpp), the reading of style
+// objects (style_reader.cpp, with the pre-reader js/style_pre_reader.js), the
+// writing of layout results (layout_result.cpp, with the maker
+// js/layout_result_maker.js) and, on Windows, the table of the host's
+// Node-API functions (napi_win.cpp).
 #pragma once
 
 #include <node_api.h>
@@ -20,15 +22,6 @@
 #include "pavona_layout/tree.h"
 
 namespace pavona::addon {
-
-// The Node-API version the module reports (node_api_module_get_api_version_v1).
-// With the experimental version Node.js 20 to 26 run an instance's finalizer
-// inside the garbage collection that finds the instance dead, instead of on a
-// later turn of the event loop: a loop that builds and drops trees without
-// yielding gives their memory back as it goes. A finalizer run from the
-// collector may make only the calls that leave the JavaScript heap alone.
-// The functions the addon calls are those of Node-API 8.
-inline constexpr std::int32_t kModuleApiVersion = NAPI_VERSION_EXPERIMENTAL;
 
 // A record of a failed Node-API call: its status and the failing step's text.
 inline ErrorRecord host_failure(napi_status status, std::string reason) {
@@ -134,7 +127,7 @@ CallResult<napi_value> call_function(napi_env env, napi_value receiver, napi_val
 [[noreturn]] void fatal(std::string_view location, std::string_view message);
 
 // ---------------------------------------------------------------------------
-// Style objects (src/style/style_reader_js.cpp).
+// Style objects (style_reader.cpp).
 
 // Creates the property keys of LayoutStyle, Edges and Dimension once per environment.
 CallResult<napi_ref> create_style_keys(napi_env env);
@@ -172,9 +165,9 @@ class StyleRead {
 };
 
 // ---------------------------------------------------------------------------
-// Layout results (src/layout/layout_result_js.cpp).
+// Layout results (layout_result.cpp).
 
-// A fresh object with the twelve numbers of getLayout, attributes 7, in order.
+// A fresh object with the numbers of getLayout, attributes 7, in the order of kLayoutFieldNames.
 CallResult<napi_value> write_layout_result(napi_env env, const layout::LayoutResult& result);
 
 // A function, compiled once per environment, that returns the same object as
