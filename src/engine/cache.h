@@ -155,6 +155,10 @@ class LayoutCache {
   };
 
   std::unique_ptr<Slots> slots_;
+
+ public:
+  // The bytes a node's cache holds once it has stored a result.
+  static constexpr std::size_t kStoredBytes = sizeof(Slots);
 };
 
 }  // namespace pavona::engine

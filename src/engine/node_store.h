@@ -60,6 +60,11 @@ class NodeStore {
   const Node& operator[](NodeIndex index) const { return slots_[index].node; }
 
   std::size_t live_count() const { return live_count_; }
+  // The bytes of the store's own blocks: every slot, live or free, and the
+  // list of free slots.
+  std::size_t allocated_bytes() const {
+    return slots_.capacity() * sizeof(Slot) + free_slots_.capacity() * sizeof(NodeIndex);
+  }
 
   // Counts computations; caches fill only during one.
   std::uint32_t computation_epoch() const { return computation_epoch_; }

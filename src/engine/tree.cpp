@@ -63,6 +63,11 @@ Result<NodeId, EngineError> Tree::create_node(const Style& style) { return store
 bool Tree::contains(NodeId node) const { return store_->contains(node); }
 std::size_t Tree::node_count() const { return store_->live_count(); }
 
+std::size_t Tree::allocated_bytes() const {
+  return sizeof(NodeStore) + store_->allocated_bytes() +
+         store_->live_count() * (LayoutCache::kStoredBytes + sizeof(NodeIndex));
+}
+
 const Style& Tree::style(NodeId node) const { return (*store_)[node.index].style; }
 
 void Tree::set_style(NodeId node, const Style& style) {
