@@ -184,7 +184,7 @@ class Harness {
       case 15: style.align_items = read_optional_enum<AlignItems>(7); break;
       case 16: style.align_self = read_optional_enum<AlignItems>(7); break;
       case 17: style.align_content = read_optional_enum<AlignContent>(9); break;
-      case 18: style.justify_content = read_optional_enum<AlignContent>(9); break;
+      case 18: style.justify_content = read_optional_enum<JustifyContent>(9); break;
       case 19: edge(style.margin) = read_length(); break;
       case 20: edge(style.padding) = read_length_percentage(); break;
       case 21: edge(style.border) = read_length_percentage(); break;

@@ -162,7 +162,7 @@ BuiltTree document_tree(std::size_t target, Display rows_display) {
       row.display = rows_display;
       row.flex_wrap = FlexWrap::Wrap;
       row.gap = {LengthPercentage::fixed(10), LengthPercentage::fixed(8)};
-      row.justify_content = AlignContent::SpaceBetween;
+      row.justify_content = JustifyContent::SpaceBetween;
       const NodeId row_node = b.add(section_node, row);
       const int cards = 3 + b.random().below(6);
       for (int c = 0; c < cards && b.size() < target; c++) add_card(b, row_node);

@@ -65,6 +65,18 @@ enum class AlignContent : std::uint8_t {
   SpaceEvenly,
   SpaceAround,
 };
+// The same keywords along the main (flex) or inline (grid) axis.
+enum class JustifyContent : std::uint8_t {
+  Start,
+  End,
+  FlexStart,
+  FlexEnd,
+  Center,
+  Stretch,
+  SpaceBetween,
+  SpaceEvenly,
+  SpaceAround,
+};
 
 // A length that may also be a percentage (a fraction: 0.5 is 50%) or auto.
 struct Length {
@@ -110,7 +122,7 @@ struct Style {
   std::optional<AlignItems> align_items;
   std::optional<AlignItems> align_self;
   std::optional<AlignContent> align_content;
-  std::optional<AlignContent> justify_content;
+  std::optional<JustifyContent> justify_content;
 
   Edges<Length> margin{Length::fixed(0), Length::fixed(0), Length::fixed(0), Length::fixed(0)};
   Edges<LengthPercentage> padding{};

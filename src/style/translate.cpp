@@ -10,6 +10,7 @@ namespace {
 
 using engine::AlignContent;
 using engine::AlignItems;
+using engine::JustifyContent;
 using engine::Length;
 using engine::LengthPercentage;
 
@@ -64,25 +65,26 @@ std::optional<AlignItems> align_items_of(const std::optional<std::string>& text)
 }
 
 // The distribution keywords shared by align-content and justify-content.
-std::optional<AlignContent> distribution_of(std::string_view t) {
-  if (t == "flex-end" || t == "end") return AlignContent::FlexEnd;
-  if (t == "center") return AlignContent::Center;
-  if (t == "space-between") return AlignContent::SpaceBetween;
-  if (t == "space-around") return AlignContent::SpaceAround;
-  if (t == "space-evenly") return AlignContent::SpaceEvenly;
+template <typename Keyword>
+std::optional<Keyword> distribution_of(std::string_view t) {
+  if (t == "flex-end" || t == "end") return Keyword::FlexEnd;
+  if (t == "center") return Keyword::Center;
+  if (t == "space-between") return Keyword::SpaceBetween;
+  if (t == "space-around") return Keyword::SpaceAround;
+  if (t == "space-evenly") return Keyword::SpaceEvenly;
   return std::nullopt;
 }
 
 std::optional<AlignContent> align_content_of(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   if (*text == "flex-start" || *text == "start") return AlignContent::FlexStart;
-  return distribution_of(*text).value_or(AlignContent::Stretch);
+  return distribution_of<AlignContent>(*text).value_or(AlignContent::Stretch);
 }
 
-std::optional<AlignContent> justify_content_of(const std::optional<std::string>& text) {
+std::optional<JustifyContent> justify_content_of(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   // "flex-start", "start", "stretch" and anything else
-  return distribution_of(*text).value_or(AlignContent::FlexStart);
+  return distribution_of<JustifyContent>(*text).value_or(JustifyContent::FlexStart);
 }
 
 Length length_of(const std::optional<Dimension>& dimension) {

@@ -40,10 +40,10 @@ std::optional<AlignItems> random_align_items(Random& r) {
   return values[r.below(5)];
 }
 
-std::optional<AlignContent> random_align_content(Random& r) {
-  const AlignContent values[] = {AlignContent::FlexStart,  AlignContent::FlexEnd,      AlignContent::Center,
-                                 AlignContent::Stretch,    AlignContent::SpaceBetween, AlignContent::SpaceAround,
-                                 AlignContent::SpaceEvenly};
+template <typename Keyword>
+std::optional<Keyword> random_content_distribution(Random& r) {
+  const Keyword values[] = {Keyword::FlexStart,    Keyword::FlexEnd,     Keyword::Center,     Keyword::Stretch,
+                            Keyword::SpaceBetween, Keyword::SpaceAround, Keyword::SpaceEvenly};
   if (r.chance(50)) return std::nullopt;
   return values[r.below(7)];
 }
@@ -72,8 +72,8 @@ Style random_style(Random& r, bool container) {
   if (r.chance(25)) style.flex_basis = random_length(r, 0);
   style.align_items = random_align_items(r);
   style.align_self = random_align_items(r);
-  style.align_content = random_align_content(r);
-  style.justify_content = random_align_content(r);
+  style.align_content = random_content_distribution<AlignContent>(r);
+  style.justify_content = random_content_distribution<JustifyContent>(r);
   auto edge = [&](int max) { return r.chance(60) ? 0.0f : r.quarter(max); };
   style.margin = {Length::fixed(edge(12) - (r.chance(15) ? 6.0f : 0.0f)), Length::fixed(edge(12)),
                   Length::fixed(edge(12)), Length::fixed(edge(12))};

@@ -86,7 +86,11 @@ Style random_style(Random& random) {
                                    AlignContent::FlexEnd,      AlignContent::Center,      AlignContent::Stretch,
                                    AlignContent::SpaceBetween, AlignContent::SpaceEvenly, AlignContent::SpaceAround};
   if (random.chance(2)) s.align_content = pick(random, contents);
-  if (random.chance(2)) s.justify_content = pick(random, contents);
+  const JustifyContent justifies[] = {
+      JustifyContent::Start,        JustifyContent::End,         JustifyContent::FlexStart,
+      JustifyContent::FlexEnd,      JustifyContent::Center,      JustifyContent::Stretch,
+      JustifyContent::SpaceBetween, JustifyContent::SpaceEvenly, JustifyContent::SpaceAround};
+  if (random.chance(2)) s.justify_content = pick(random, justifies);
   auto edge = [&](bool allow_auto) {
     if (!random.chance(3)) return Length::fixed(0);
     if (allow_auto && random.chance(4)) return Length::auto_();
@@ -100,7 +104,8 @@ Style random_style(Random& random) {
   };
   s.padding = {side(), side(), side(), side()};
   s.border = {side(), side(), side(), side()};
-  if (random.chance(3)) s.gap = {LengthPercentage::fixed(random.quarter(10)), LengthPercentage::fixed(random.quarter(10))};
+  if (random.chance(3))
+    s.gap = {LengthPercentage::fixed(random.quarter(10)), LengthPercentage::fixed(random.quarter(10))};
   return s;
 }
 
@@ -129,8 +134,8 @@ std::vector<NodeId> copy_subtree(const Tree& tree, NodeId root, Tree& copy) {
   for (std::size_t i = 0; i < originals.size(); ++i) {
     for (std::size_t c = 0; c < tree.child_count(originals[i]); ++c) {
       const NodeId child = tree.child_at(originals[i], c);
-      const std::size_t at = static_cast<std::size_t>(std::find(originals.begin(), originals.end(), child) -
-                                                      originals.begin());
+      const std::size_t at =
+          static_cast<std::size_t>(std::find(originals.begin(), originals.end(), child) - originals.begin());
       EXPECT_TRUE(copy.insert_child_at(copies[i], c, copies[at]).ok());
     }
   }
@@ -229,8 +234,8 @@ Size<AvailableSpace> random_space(Random& random) {
       const Layout& got = tree.unrounded_layout(originals[i]);
       const Layout& want = copy.unrounded_layout(copies[i]);
       return ::testing::AssertionFailure() << "node " << i << " of the subtree: cached (" << got.x << ", " << got.y
-                                           << ", " << got.width << " x " << got.height << "), fresh (" << want.x
-                                           << ", " << want.y << ", " << want.width << " x " << want.height << ")";
+                                           << ", " << got.width << " x " << got.height << "), fresh (" << want.x << ", "
+                                           << want.y << ", " << want.width << " x " << want.height << ")";
     }
   }
   return ::testing::AssertionSuccess();
@@ -258,7 +263,7 @@ TEST(LayoutCache, ComputingAChildAloneDoesNotLeaveItsParentsResultStale) {
   Tree tree;
   Style row;
   row.size = {Length::fixed(200), Length::fixed(50)};
-  row.justify_content = AlignContent::Center;
+  row.justify_content = JustifyContent::Center;
   const NodeId parent = tree.create_node(row).value();
   Style fixed;
   fixed.size = {Length::fixed(40), Length::fixed(20)};

@@ -164,7 +164,7 @@ TEST(HostileInput, NonFiniteNegativeAndHugeNumbersFinish) {
         container.flex_direction = direction;
         container.gap = {LengthPercentage::fixed(v), LengthPercentage::fixed(v)};
         container.align_items = AlignItems::Baseline;
-        container.justify_content = AlignContent::SpaceEvenly;
+        container.justify_content = JustifyContent::SpaceEvenly;
         const NodeId root = tree.create_node(container).value();
         for (int i = 0; i < 4; ++i) {
           Style item;

@@ -20,8 +20,8 @@ struct GridState {
   std::vector<float> scratch;
   std::vector<float> column_positions;
   std::vector<float> row_positions;
-  std::vector<NodeIndex> walk;                    // depends_on_row_size's stack
-  std::vector<std::size_t> row_dependent;         // items that steps 3 and 4 look at again
+  std::vector<NodeIndex> walk;                      // depends_on_row_size's stack
+  std::vector<std::size_t> row_dependent;           // items that steps 3 and 4 look at again
   std::vector<Contributions> column_contributions;  // kept across the rows' pass
 };
 
@@ -317,14 +317,20 @@ void compute_row_contributions(LayoutContext& context, GridState& state) {
   }
 }
 
+// A content distribution of normal or stretch stretches the auto tracks (CSS Grid 11.8).
+template <typename Keyword>
+bool normal_or_stretch(std::optional<Keyword> distribution) {
+  return !distribution || *distribution == Keyword::Stretch;
+}
+
 AvailableGridSpace available_grid_space(AvailableSpace space, std::optional<float> min_border,
                                         std::optional<float> max_border, float padding_border,
-                                        std::optional<AlignContent> content_distribution) {
+                                        bool stretch_auto_tracks) {
   AvailableGridSpace result;
   result.space = space;
   result.min_inner_size = content_box(min_border, padding_border);
   result.max_inner_size = content_box(max_border, padding_border);
-  result.stretch_auto_tracks = !content_distribution || *content_distribution == AlignContent::Stretch;
+  result.stretch_auto_tracks = stretch_auto_tracks;
   return result;
 }
 
@@ -339,7 +345,7 @@ float determine_inner_width(LayoutContext& context, NodeIndex node, const Layout
   auto grid_width_under = [&](AvailableSpace constraint) {
     size_tracks(state.columns, Axis::Column, state.items,
                 available_grid_space(constraint, box.min.width, box.max.width, box.padding_border_sum.width,
-                                     style.justify_content),
+                                     normal_or_stretch(style.justify_content)),
                 state.scratch);
     return state.columns.total_size();
   };
@@ -369,7 +375,7 @@ void size_columns(const Style& style, const ContainerBox& box, float inner_width
   set_gutters(state.columns, resolve(style.gap.width, inner_width));
   size_tracks(state.columns, Axis::Column, state.items,
               available_grid_space(AvailableSpace::definite(inner_width), box.min.width, box.max.width,
-                                   box.padding_border_sum.width, style.justify_content),
+                                   box.padding_border_sum.width, normal_or_stretch(style.justify_content)),
               state.scratch);
 }
 
@@ -379,30 +385,10 @@ void size_columns(const Style& style, const ContainerBox& box, float inner_width
 void size_rows(const Style& style, const ContainerBox& box, std::optional<float> inner_height, GridState& state) {
   set_gutters(state.rows, resolve(style.gap.height, inner_height));
   const AvailableSpace space = inner_height ? AvailableSpace::definite(*inner_height) : AvailableSpace::max_content();
-  size_tracks(
-      state.rows, Axis::Row, state.items,
-      available_grid_space(space, box.min.height, box.max.height, box.padding_border_sum.height, style.align_content),
-      state.scratch);
-}
-
-// CSS Box Alignment 6: the offset of a box from the start of its alignment
-// container in the block axis. stretch (once the box is sized) and a baseline
-// outside any baseline-sharing group align to the start.
-float self_alignment_offset(AlignItems alignment, float free_space, float baseline_shim) {
-  switch (alignment) {
-    case AlignItems::Start:
-    case AlignItems::FlexStart:
-    case AlignItems::Stretch:
-      return 0.0f;
-    case AlignItems::End:
-    case AlignItems::FlexEnd:
-      return free_space;
-    case AlignItems::Center:
-      return free_space / 2.0f;
-    case AlignItems::Baseline:
-      return baseline_shim;
-  }
-  return 0.0f;
+  size_tracks(state.rows, Axis::Row, state.items,
+              available_grid_space(space, box.min.height, box.max.height, box.padding_border_sum.height,
+                                   normal_or_stretch(style.align_content)),
+              state.scratch);
 }
 
 // Where an item went: its box and its margins.
@@ -557,10 +543,10 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
       const Style& item_style = context.style(item.node);
       c.min_content = min_content;
       c.max_content = max_content;
-      c.minimum = minimum_contribution(item_style.size.width, item_style.min_size.width,
-                                       is_scroll_container(item_style), std::nullopt,
-                                       horizontal(resolve_margin(item_style.margin, std::nullopt)),
-                                       horizontal(padding_and_border(item_style, std::nullopt)), min_content);
+      c.minimum =
+          minimum_contribution(item_style.size.width, item_style.min_size.width, is_scroll_container(item_style),
+                               std::nullopt, horizontal(resolve_margin(item_style.margin, std::nullopt)),
+                               horizontal(padding_and_border(item_style, std::nullopt)), min_content);
       widths_changed = true;
     }
   }
@@ -585,14 +571,14 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
                                   : border_box_from_content(state.rows.total_size(), box.padding_border_sum.height,
                                                             box.min.height, box.max.height);
   const float inner_height = border_height - box.padding_border_sum.height;
-  track_positions(
-      state.columns, box.padding_border.left,
-      distribute_tracks(style.justify_content, inner_width - state.columns.total_size(), state.columns.track_count),
-      state.column_positions);
-  track_positions(
-      state.rows, box.padding_border.top,
-      distribute_tracks(style.align_content, inner_height - state.rows.total_size(), state.rows.track_count),
-      state.row_positions);
+  track_positions(state.columns, box.padding_border.left,
+                  distribute_free_space(style.justify_content.value_or(JustifyContent::Stretch),
+                                        inner_width - state.columns.total_size(), state.columns.track_count, false),
+                  state.column_positions);
+  track_positions(state.rows, box.padding_border.top,
+                  distribute_free_space(style.align_content.value_or(AlignContent::Stretch),
+                                        inner_height - state.rows.total_size(), state.rows.track_count, false),
+                  state.row_positions);
 
   LayoutOutput output;
   output.size = {border_width, border_height};

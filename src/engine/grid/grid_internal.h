@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/box_alignment.h"
 #include "engine/layout_context.h"
 
 namespace pavona::engine::grid {
@@ -103,18 +104,10 @@ Size<std::uint32_t> place_grid_items(std::vector<GridItem>& items);
 void size_tracks(GridAxis& axis, Axis which, std::vector<GridItem>& items, const AvailableGridSpace& space,
                  std::vector<float>& scratch);
 
-// CSS Grid 10.5 and CSS Box Alignment 5: the offset of the first track from
-// the content edge and the extra space added to each gutter.
-struct TrackDistribution {
-  float offset = 0.0f;
-  float gutter_extra = 0.0f;
-};
-TrackDistribution distribute_tracks(std::optional<AlignContent> content_alignment, float free_space,
-                                    std::uint32_t track_count);
-
-// Start offsets of each track from the container's border-box edge, after
-// track alignment; one entry per track plus the end line.
-void track_positions(const GridAxis& axis, float content_start, TrackDistribution distribution,
+// CSS Grid 10.5: start offsets of each track from the container's border-box
+// edge, after track alignment (the distribution of the free space, CSS Box
+// Alignment 5.3); one entry per track plus the end line.
+void track_positions(const GridAxis& axis, float content_start, Distribution distribution,
                      std::vector<float>& positions);
 
 }  // namespace pavona::engine::grid
