@@ -85,6 +85,13 @@ inline float self_alignment_offset(AlignItems alignment, float free_space, float
   return 0.0f;
 }
 
+// CSS Box Alignment 6.1: align-self auto takes the container's align-items;
+// normal behaves as stretch for flex and grid items.
+inline AlignItems used_align_self(const Style& container, const Style& item) {
+  if (item.align_self) return *item.align_self;
+  return container.align_items.value_or(AlignItems::Stretch);
+}
+
 // A baseline-sharing group (CSS Box Alignment 9.3): its members line up
 // their baselines. Ascent is a member's extent before its baseline, descent
 // after it (both of its margin box). Each member is shimmed by the space

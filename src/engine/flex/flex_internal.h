@@ -146,11 +146,6 @@ struct FlexLevel {
 // ---------------------------------------------------------------------------
 // Alignment values the steps share.
 
-inline AlignItems resolved_align_self(const Style& container, const Style& item) {
-  if (item.align_self) return *item.align_self;
-  return container.align_items.value_or(AlignItems::Stretch);
-}
-
 // The alignment an item uses inside its line, in physical terms:
 // wrap-reverse puts the cross-start edge at the far side of the line.
 inline AlignItems physical_item_alignment(AlignItems align, bool wrap_reverse) {

@@ -10,7 +10,7 @@ namespace pavona::engine::flex {
                                 const Style& style) {
   FlexItem& item = items.emplace_back();
   item.node = node;
-  item.align_self = resolved_align_self(*container.style, style);
+  item.align_self = used_align_self(*container.style, style);
   const bool row = container.row;
   const OptionalSize size = resolve(style.size, container.percent_basis);
   const OptionalSize min = resolve(style.min_size, container.percent_basis);

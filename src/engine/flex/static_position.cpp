@@ -67,7 +67,7 @@ void place_absolute_child(LayoutContext& context, const FlexContainer& container
   const Size<float> inner{border_box.width - container.padding_border.width,
                           border_box.height - container.padding_border.height};
 
-  AlignItems align = resolved_align_self(*container.style, context.style(child));
+  AlignItems align = used_align_self(*container.style, context.style(child));
   if (align == AlignItems::Stretch) align = AlignItems::FlexStart;
   const StaticEdge main_edge =
       static_edge(container.style->justify_content.value_or(JustifyContent::FlexStart), container.main_reversed);

@@ -30,17 +30,13 @@ void initialize_track_sizes(GridAxis& axis) {
 void shim_baseline_aligned_items(GridAxis& axis, Axis which, std::vector<GridItem>& items) {
   for (GridItem& item : items) item.baseline_shim = 0.0f;
   if (which != Axis::Row) return;  // no justify-self: baseline alignment is in the row axis only
-  // A baseline may lie above the row's start (a negative ascent), so the
-  // shared baseline starts below every ascent.
-  for (GridTrack& track : axis.tracks) track.shared_baseline = -kInfinity;
+  for (GridTrack& track : axis.tracks) track.baselines = BaselineGroup{};
   for (const GridItem& item : items) {
-    if (!item.in_baseline_group) continue;
-    GridTrack& row = axis.track(item.placement.row);
-    row.shared_baseline = std::max(row.shared_baseline, item.baseline_ascent);
+    if (item.in_baseline_group) axis.track(item.placement.row).baselines.add(item.baseline_ascent, 0.0f);
   }
   for (GridItem& item : items) {
     if (item.in_baseline_group)
-      item.baseline_shim = axis.track(item.placement.row).shared_baseline - item.baseline_ascent;
+      item.baseline_shim = axis.track(item.placement.row).baselines.shim(item.baseline_ascent);
   }
 }
 
