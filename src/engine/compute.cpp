@@ -2,19 +2,13 @@
 // leaf measurement and the hidden layout.
 #include <vector>
 
+#include "engine/box.h"
 #include "engine/layout_context.h"
 #include "engine/resolve.h"
 #include "engine/rounding.h"
 
 namespace pavona::engine {
 namespace {
-
-Edges<float> padding_and_border(const Style& style, std::optional<float> basis_width) {
-  const Edges<float> padding = resolve(style.padding, basis_width);
-  const Edges<float> border = resolve(style.border, basis_width);
-  return {padding.left + border.left, padding.right + border.right, padding.top + border.top,
-          padding.bottom + border.bottom};
-}
 
 // The border-box size that the style alone fixes, limited by min and max and
 // never below padding plus border.
@@ -84,9 +78,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     return LayoutOutput{};
   }
   const bool leaf = data.children.empty();
-  const LayoutCache::Key key = leaf                                ? LayoutCache::leaf_key(asked, data.leaf_key_mask)
-                               : data.style.display != Display::Grid ? LayoutCache::flex_container_key(asked)
-                                                                     : asked;
+  const LayoutCache::Key key = LayoutCache::key_for(asked, data.style.display, leaf, data.leaf_key_mask);
 
   LayoutOutput output;
   bool computed = false;
@@ -168,7 +160,7 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   auto axis = [](std::optional<float> known_size, float content, float pb, std::optional<float> min_size,
                  std::optional<float> max_size) {
     if (known_size) return *known_size;
-    return std::max(clamp_size(content + pb, min_size, max_size), pb);
+    return clamp_border_box(content + pb, min_size, max_size, pb);
   };
   LayoutOutput output;
   output.size = {axis(known.width, measured.width, padding_border.width, min.width, max.width),
@@ -182,12 +174,8 @@ bool Tree::root_layout_is_cached(NodeId root, Size<AvailableSpace> available_spa
   const Node& node = (*store_)[root.index];
   if (node.style.display == Display::None) return false;
   const LayoutInput input = root_input(node.style, available_space);
-  LayoutCache::Key key = LayoutCache::key_of(input);
-  if (node.children.empty()) {
-    key = LayoutCache::leaf_key(key, node.leaf_key_mask);
-  } else if (node.style.display != Display::Grid) {
-    key = LayoutCache::flex_container_key(key);
-  }
+  const LayoutCache::Key key =
+      LayoutCache::key_for(LayoutCache::key_of(input), node.style.display, node.children.empty(), node.leaf_key_mask);
   return node.cache.find(key, input.run_mode) != nullptr;
 }
 

@@ -11,12 +11,13 @@
 
 namespace pavona::engine {
 
-struct FlexScratch;  // the flex algorithm's reusable buffers (flex/flex.cpp)
+// A formatting context's reusable buffers (engine/scratch.h), complete in
+// its own files: flex/flex_internal.h, grid/grid_internal.h.
+struct FlexScratch;
 struct FlexScratchDeleter {
   void operator()(FlexScratch* scratch) const;
 };
-
-struct GridScratch;  // the grid algorithm's reusable buffers (grid/grid.cpp)
+struct GridScratch;
 struct GridScratchDeleter {
   void operator()(GridScratch* scratch) const;
 };

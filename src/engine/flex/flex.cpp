@@ -1,47 +1,10 @@
 // CSS Flexible Box Layout Level 1: the flex layout algorithm, in the order
 // of its section 9. The steps live beside this file (see flex_internal.h).
-#include <deque>
-
 #include "engine/flex/flex_internal.h"
 
 namespace pavona::engine {
-
-struct FlexScratch {
-  std::deque<flex::FlexLevel> levels;  // a deque: growing keeps the outer levels in place
-  std::size_t depth = 0;
-};
-
-void FlexScratchDeleter::operator()(FlexScratch* scratch) const { delete scratch; }
-
-FlexScratch& LayoutContext::flex_scratch() {
-  if (!flex_scratch_) flex_scratch_.reset(new FlexScratch);
-  return *flex_scratch_;
-}
-
 namespace flex {
 namespace {
-
-// The buffers of the container being laid out at the current level of
-// nesting; its items' own flex children take the next level.
-class ScratchLease {
- public:
-  explicit ScratchLease(FlexScratch& scratch) : scratch_(scratch), level_(take(scratch)) {}
-  ~ScratchLease() { --scratch_.depth; }
-  ScratchLease(const ScratchLease&) = delete;
-  ScratchLease& operator=(const ScratchLease&) = delete;
-  FlexLevel& level() { return level_; }
-
- private:
-  static FlexLevel& take(FlexScratch& scratch) {
-    if (scratch.depth == scratch.levels.size()) scratch.levels.emplace_back();
-    FlexLevel& level = scratch.levels[scratch.depth++];
-    level.items.clear();
-    level.lines.clear();
-    return level;
-  }
-  FlexScratch& scratch_;
-  FlexLevel& level_;
-};
 
 // CSS Flexbox 9.1: the in-flow children are the flex items, in child order.
 // A full layout numbers every child and lays the hidden ones out hidden.
@@ -65,14 +28,16 @@ void generate_items(LayoutContext& context, NodeIndex node, const FlexContainer&
 }  // namespace flex
 
 // ENGINE RULE: nothing here reads input.available_space.height; the layout
-// cache keys a flex container's questions without it (LayoutCache::flex_container_key).
+// cache keys a flex container's questions without it (LayoutCache::key_for).
 LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
   using namespace flex;
   const Style& style = context.style(node);
-  ScratchLease lease(context.flex_scratch());
+  ScratchLease<FlexLevel> lease(context.flex_scratch());
   FlexContainer& container = lease.level().container;
   std::vector<FlexItem>& items = lease.level().items;
   std::vector<FlexLine>& lines = lease.level().lines;
+  items.clear();
+  lines.clear();
 
   // 9.2 steps 1 and 2: the container's own size as far as it is fixed, an
   // auto width from its content (9.9), then the space its items get.

@@ -19,6 +19,7 @@
 #include "engine/box.h"
 #include "engine/box_alignment.h"
 #include "engine/layout_context.h"
+#include "engine/scratch.h"
 
 namespace pavona::engine::flex {
 
@@ -142,6 +143,14 @@ struct FlexLevel {
   FlexContainer container;
   FlexContainer intrinsic;  // the container with an indefinite width
 };
+
+}  // namespace pavona::engine::flex
+
+namespace pavona::engine {
+struct FlexScratch : ScratchLevels<flex::FlexLevel> {};
+}  // namespace pavona::engine
+
+namespace pavona::engine::flex {
 
 // ---------------------------------------------------------------------------
 // Alignment values the steps share.

@@ -2,50 +2,10 @@
 // follows the grid sizing algorithm (CSS Grid 11.1); its steps live beside
 // this file (see grid_internal.h).
 #include <algorithm>
-#include <deque>
 
 #include "engine/grid/grid_internal.h"
 
 namespace pavona::engine {
-
-struct GridScratch {
-  std::deque<grid::GridState> levels;  // a deque: growing keeps the outer levels in place
-  std::size_t depth = 0;
-};
-
-void GridScratchDeleter::operator()(GridScratch* scratch) const { delete scratch; }
-
-GridScratch& LayoutContext::grid_scratch() {
-  if (!grid_scratch_) grid_scratch_.reset(new GridScratch);
-  return *grid_scratch_;
-}
-
-namespace grid {
-namespace {
-
-// The state of the grid being laid out at the current level of nesting; a
-// nested grid takes the next level.
-class GridStateLease {
- public:
-  explicit GridStateLease(GridScratch& scratch) : scratch_(scratch), state_(take(scratch)) {}
-  ~GridStateLease() { --scratch_.depth; }
-  GridStateLease(const GridStateLease&) = delete;
-  GridStateLease& operator=(const GridStateLease&) = delete;
-  GridState& state() { return state_; }
-
- private:
-  static GridState& take(GridScratch& scratch) {
-    if (scratch.depth == scratch.levels.size()) scratch.levels.emplace_back();
-    GridState& state = scratch.levels[scratch.depth++];
-    state.items.clear();
-    return state;
-  }
-  GridScratch& scratch_;
-  GridState& state_;
-};
-
-}  // namespace
-}  // namespace grid
 
 // CSS Grid 11.1: the grid sizing algorithm, then the layout of the items in
 // their grid areas.
@@ -53,8 +13,9 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
   using namespace grid;
   const Style& style = context.style(node);
   const ContainerBox box = resolve_container_box(style, input);
-  GridStateLease lease(context.grid_scratch());
-  GridState& state = lease.state();
+  ScratchLease<GridState> lease(context.grid_scratch());
+  GridState& state = lease.level();
+  state.items.clear();
 
   // CSS Grid 6 and 8.5: the grid items and their places in the implicit grid.
   collect_grid_items(context, node, state.items);

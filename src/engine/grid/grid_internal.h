@@ -20,6 +20,7 @@
 #include "engine/box.h"
 #include "engine/box_alignment.h"
 #include "engine/layout_context.h"
+#include "engine/scratch.h"
 
 namespace pavona::engine::grid {
 
@@ -130,6 +131,14 @@ struct GridState {
   std::vector<std::size_t> row_dependent;           // items that steps 3 and 4 look at again
   std::vector<Contributions> column_contributions;  // kept across the rows' pass
 };
+
+}  // namespace pavona::engine::grid
+
+namespace pavona::engine {
+struct GridScratch : ScratchLevels<grid::GridState> {};
+}  // namespace pavona::engine
+
+namespace pavona::engine::grid {
 
 // ---------------------------------------------------------------------------
 // The container (container.cpp).
