@@ -25,39 +25,6 @@ namespace pavona::engine::flex {
   if (input.content_sized.height) container.min_size.height = container.max_size.height = std::nullopt;
 }
 
-// What the parent fixed, else the style; an auto width is the caller's to
-// find (fit-content), an auto height comes from the lines.
-OptionalSize fixed_container_size(const FlexContainer& container, const Style& style, const LayoutInput& input) {
-  OptionalSize styled = resolve(style.size, input.parent_size);
-  if (input.content_sized.width) styled.width = std::nullopt;
-  if (input.content_sized.height) styled.height = std::nullopt;
-  OptionalSize size{input.known_dimensions.width, input.known_dimensions.height};
-  if (!size.width && styled.width) {
-    size.width = clamp_border_box(*styled.width, container.min_size.width, container.max_size.width,
-                                  container.padding_border.width);
-  }
-  if (!size.height && styled.height) {
-    size.height = clamp_border_box(*styled.height, container.min_size.height, container.max_size.height,
-                                   container.padding_border.height);
-  }
-  return size;
-}
-
-void set_inner_size(FlexContainer& container, OptionalSize border_box, Size<bool> indefinite_for_percentages) {
-  container.inner = {minus(border_box.width, container.padding_border.width),
-                     minus(border_box.height, container.padding_border.height)};
-  container.percent_basis = {indefinite_for_percentages.width ? std::nullopt : container.inner.width,
-                             indefinite_for_percentages.height ? std::nullopt : container.inner.height};
-  auto space = [](std::optional<float> inner) {
-    return inner ? AvailableSpace::definite(*inner) : AvailableSpace::max_content();
-  };
-  container.item_space = {space(container.inner.width), space(container.inner.height)};
-  const float column_gap = resolve(container.style->gap.width, container.percent_basis.width);
-  const float row_gap = resolve(container.style->gap.height, container.percent_basis.height);
-  container.main_gap = container.row ? column_gap : row_gap;
-  container.cross_gap = container.row ? row_gap : column_gap;
-}
-
 std::optional<float> inner_max_size(std::optional<float> max, std::optional<float> min, float padding_border) {
   if (!max) return std::nullopt;
   return std::max({*max, min.value_or(0.0f), padding_border}) - padding_border;

@@ -5,28 +5,6 @@
 
 namespace pavona::engine::flex {
 
-// A box without a baseline has one synthesized from its bottom border edge,
-// and a scroll container's is kept inside its border box, as in Chromium.
-float alignment_baseline(const Style& style, const LayoutOutput& output) {
-  const float baseline = output.first_baseline.value_or(output.size.height);
-  return is_scroll_container(style) ? std::min(baseline, output.size.height) : baseline;
-}
-
-// AS CHROMIUM: CSS Flexbox 9.8 fixes the used main size; Chromium lays a grid
-// container out at its own auto height when it is a column item whose size
-// flexing did not change, in a container of indefinite height, its flex basis
-// coming from its content: its rows are then sized as for an indefinite
-// height (a max-height that clamps the grid does not shrink them), and its
-// min and max sizes give it the same outer size.
-std::optional<float> layout_main_size(LayoutContext& context, const FlexContainer& container, const FlexItem& item) {
-  if (!container.row && !container.percent_basis.height && !item.definite_basis && !item.size_main &&
-      item.target_main_size == item.hypothetical_main_size && context.style(item.node).display == Display::Grid &&
-      !context.children(item.node).empty()) {
-    return std::nullopt;
-  }
-  return item.target_main_size;
-}
-
 // Each item is laid out with its used main size. Baseline-aligned items are
 // laid out in full, for their baselines; the final layout then hits that
 // result.
@@ -65,13 +43,6 @@ void calculate_line_cross_size(std::span<const FlexItem> items, FlexLine& line, 
     const float pb = limits.padding_border;
     line.cross_size = clamp_border_box(line.cross_size + pb, limits.min, limits.max, pb) - pb;
   }
-}
-
-float line_cross_sum(std::span<const FlexLine> lines, float gap) {
-  float sum = 0;
-  for (const FlexLine& line : lines) sum += line.cross_size;
-  if (!lines.empty()) sum += gap * static_cast<float>(lines.size() - 1);
-  return sum;
 }
 
 void stretch_lines(std::span<FlexLine> lines, float free_space) {

@@ -175,17 +175,47 @@ inline bool is_baseline_aligned(const FlexItem& item) {
 }
 
 // ---------------------------------------------------------------------------
-// 9.2: the container and its available space (container.cpp).
+// 9.2: the container and its available space (container.cpp). The small
+// steps that every container or item runs through are defined here, inline.
 
 // The container's style resolved against its containing block.
 void describe_container(FlexContainer& container, const Style& style, const LayoutInput& input);
 
-// The container's border-box size as far as the parent or its style fixes it.
-OptionalSize fixed_container_size(const FlexContainer& container, const Style& style, const LayoutInput& input);
+// The container's border-box size as far as the parent or its style fixes
+// it; an auto width is the caller's to find (fit-content), an auto height
+// comes from the lines.
+inline OptionalSize fixed_container_size(const FlexContainer& container, const Style& style, const LayoutInput& input) {
+  OptionalSize styled = resolve(style.size, input.parent_size);
+  if (input.content_sized.width) styled.width = std::nullopt;
+  if (input.content_sized.height) styled.height = std::nullopt;
+  OptionalSize size{input.known_dimensions.width, input.known_dimensions.height};
+  if (!size.width && styled.width) {
+    size.width = clamp_border_box(*styled.width, container.min_size.width, container.max_size.width,
+                                  container.padding_border.width);
+  }
+  if (!size.height && styled.height) {
+    size.height = clamp_border_box(*styled.height, container.min_size.height, container.max_size.height,
+                                   container.padding_border.height);
+  }
+  return size;
+}
 
 // The container's inner sizes, the space its items get and its gaps, once
 // its own border-box width (and maybe height) is known.
-void set_inner_size(FlexContainer& container, OptionalSize border_box, Size<bool> indefinite_for_percentages);
+inline void set_inner_size(FlexContainer& container, OptionalSize border_box, Size<bool> indefinite_for_percentages) {
+  container.inner = {minus(border_box.width, container.padding_border.width),
+                     minus(border_box.height, container.padding_border.height)};
+  container.percent_basis = {indefinite_for_percentages.width ? std::nullopt : container.inner.width,
+                             indefinite_for_percentages.height ? std::nullopt : container.inner.height};
+  auto space = [](std::optional<float> inner) {
+    return inner ? AvailableSpace::definite(*inner) : AvailableSpace::max_content();
+  };
+  container.item_space = {space(container.inner.width), space(container.inner.height)};
+  const float column_gap = resolve(container.style->gap.width, container.percent_basis.width);
+  const float row_gap = resolve(container.style->gap.height, container.percent_basis.height);
+  container.main_gap = container.row ? column_gap : row_gap;
+  container.cross_gap = container.row ? row_gap : column_gap;
+}
 
 // CSS Flexbox 9.3 step 5 takes the inner main size as the line limit. A
 // container of auto main size breaks its lines at its maximum main size, as
@@ -207,20 +237,49 @@ void add_item(std::vector<FlexItem>& items, const FlexContainer& container, Node
 
 // What an item is asked when it is sized or laid out with the given main
 // and cross sizes inside the container.
-LayoutInput item_input(const FlexContainer& container, const FlexItem& item, RunMode mode, std::optional<float> main,
-                       std::optional<float> cross, AvailableSpace main_space);
+inline LayoutInput item_input(const FlexContainer& container, const FlexItem& item, RunMode mode,
+                              std::optional<float> main, std::optional<float> cross, AvailableSpace main_space) {
+  const bool row = container.row;
+  LayoutInput input;
+  input.run_mode = mode;
+  input.known_dimensions = physical(main, cross, row);
+  input.parent_size = container.percent_basis;
+  // CSS Flexbox 9.8: a used main size is definite when the container's is.
+  // AS CHROMIUM: also when the item's flex basis is.
+  if (main && !main_of(container.percent_basis, row) && !item.definite_basis) {
+    (row ? input.indefinite_for_percentages.width : input.indefinite_for_percentages.height) = true;
+  }
+  input.available_space = physical(minus(main_space, item.margins_main()),
+                                   minus(cross_of(container.item_space, row), item.margins_cross()), row);
+  return input;
+}
 
 // The item's main size from its content under a constraint: its width in a
 // row, its height at its measured width in a column.
-float content_main_size(LayoutContext& context, const FlexContainer& container, const FlexItem& item,
-                        AvailableSpace space);
+inline float content_main_size(LayoutContext& context, const FlexContainer& container, const FlexItem& item,
+                               AvailableSpace space) {
+  LayoutInput input = item_input(container, item, RunMode::ComputeSize, std::nullopt, item.measured_cross, space);
+  input.content_sized = physical(true, false, container.row);
+  if (container.row) {
+    // A width from content: the height of the space does not enter it, so
+    // every such question of the item shares one cache entry.
+    input.width_only = true;
+    input.available_space.height = AvailableSpace::max_content();
+  }
+  return main_of(compute_node_layout(context, item.node, input).size, container.row);
+}
 
 // CSS Flexbox 9.8: a stretched item of a single-line container with a
 // definite cross size has that size before its lines are known.
 void set_measured_cross(const FlexContainer& container, FlexItem& item);
 
 // The item's flex basis when it is definite.
-std::optional<float> definite_flex_basis(const Style& item_style, const FlexItem& item, const FlexContainer& container);
+inline std::optional<float> definite_flex_basis(const Style& item_style, const FlexItem& item,
+                                                const FlexContainer& container) {
+  // A percentage of an indefinite container size acts as content.
+  if (item_style.flex_basis.is_auto()) return item.size_main;
+  return resolve(item_style.flex_basis, main_of(container.percent_basis, container.row));
+}
 
 // CSS Flexbox 9.2 step 3: flex base size and hypothetical main size, with the
 // automatic minimum size of 4.5.
@@ -236,7 +295,12 @@ void collect_flex_lines(std::span<const FlexItem> items, bool wrap, float gap, f
                         std::vector<FlexLine>& lines);
 
 // The outer hypothetical main sizes of the items and the gaps between them.
-float outer_hypothetical_main_sum(std::span<const FlexItem> items, float gap);
+inline float outer_hypothetical_main_sum(std::span<const FlexItem> items, float gap) {
+  float sum = 0;
+  for (const FlexItem& item : items) sum += item.outer_hypothetical_main();
+  if (!items.empty()) sum += gap * static_cast<float>(items.size() - 1);
+  return sum;
+}
 
 // CSS Flexbox 9.2 step 4: an auto main size is the longest line's.
 float longest_line(std::span<const FlexItem> items, std::span<const FlexLine> lines, float gap);
@@ -251,12 +315,30 @@ void resolve_flexible_lengths(std::span<FlexItem> items, float inner_main, float
 // ---------------------------------------------------------------------------
 // 9.4: cross sizes (cross_sizes.cpp).
 
-// A box's first baseline from its border-box top, as alignment uses it.
-float alignment_baseline(const Style& style, const LayoutOutput& output);
+// A box's first baseline from its border-box top, as alignment uses it. A
+// box without a baseline has one synthesized from its bottom border edge,
+// and a scroll container's is kept inside its border box, as in Chromium.
+inline float alignment_baseline(const Style& style, const LayoutOutput& output) {
+  const float baseline = output.first_baseline.value_or(output.size.height);
+  return is_scroll_container(style) ? std::min(baseline, output.size.height) : baseline;
+}
 
-// The main size an item is laid out with: its used main size, but see the
-// note at its definition.
-std::optional<float> layout_main_size(LayoutContext& context, const FlexContainer& container, const FlexItem& item);
+// The main size an item is laid out with: its used main size.
+// AS CHROMIUM: CSS Flexbox 9.8 fixes the used main size; Chromium lays a grid
+// container out at its own auto height when it is a column item whose size
+// flexing did not change, in a container of indefinite height, its flex basis
+// coming from its content: its rows are then sized as for an indefinite
+// height (a max-height that clamps the grid does not shrink them), and its
+// min and max sizes give it the same outer size.
+inline std::optional<float> layout_main_size(LayoutContext& context, const FlexContainer& container,
+                                             const FlexItem& item) {
+  if (!container.row && !container.percent_basis.height && !item.definite_basis && !item.size_main &&
+      item.target_main_size == item.hypothetical_main_size && context.style(item.node).display == Display::Grid &&
+      !context.children(item.node).empty()) {
+    return std::nullopt;
+  }
+  return item.target_main_size;
+}
 
 // Step 7: the hypothetical cross size of each item (and the baselines of the
 // baseline-aligned ones).
@@ -276,7 +358,12 @@ struct LineCrossLimits {
 void calculate_line_cross_size(std::span<const FlexItem> items, FlexLine& line, const LineCrossLimits& limits);
 
 // The cross sizes of the lines and the gaps between them.
-float line_cross_sum(std::span<const FlexLine> lines, float gap);
+inline float line_cross_sum(std::span<const FlexLine> lines, float gap) {
+  float sum = 0;
+  for (const FlexLine& line : lines) sum += line.cross_size;
+  if (!lines.empty()) sum += gap * static_cast<float>(lines.size() - 1);
+  return sum;
+}
 
 // Step 9: align-content: stretch shares positive free space among the lines.
 void stretch_lines(std::span<FlexLine> lines, float free_space);

@@ -44,48 +44,11 @@ namespace pavona::engine::flex {
   item.flex_shrink = std::max(0.0f, style.flex_shrink);
 }
 
-LayoutInput item_input(const FlexContainer& container, const FlexItem& item, RunMode mode, std::optional<float> main,
-                       std::optional<float> cross, AvailableSpace main_space) {
-  const bool row = container.row;
-  LayoutInput input;
-  input.run_mode = mode;
-  input.known_dimensions = physical(main, cross, row);
-  input.parent_size = container.percent_basis;
-  // CSS Flexbox 9.8: a used main size is definite when the container's is.
-  // AS CHROMIUM: also when the item's flex basis is.
-  if (main && !main_of(container.percent_basis, row) && !item.definite_basis) {
-    (row ? input.indefinite_for_percentages.width : input.indefinite_for_percentages.height) = true;
-  }
-  input.available_space = physical(minus(main_space, item.margins_main()),
-                                   minus(cross_of(container.item_space, row), item.margins_cross()), row);
-  return input;
-}
-
-float content_main_size(LayoutContext& context, const FlexContainer& container, const FlexItem& item,
-                        AvailableSpace space) {
-  LayoutInput input = item_input(container, item, RunMode::ComputeSize, std::nullopt, item.measured_cross, space);
-  input.content_sized = physical(true, false, container.row);
-  if (container.row) {
-    // A width from content: the height of the space does not enter it, so
-    // every such question of the item shares one cache entry.
-    input.width_only = true;
-    input.available_space.height = AvailableSpace::max_content();
-  }
-  return main_of(compute_node_layout(context, item.node, input).size, container.row);
-}
-
 void set_measured_cross(const FlexContainer& container, FlexItem& item) {
   const std::optional<float> inner_cross = cross_of(container.inner, container.row);
   if (container.wrap || !inner_cross || !item.stretches()) return;
   item.measured_cross =
       clamp_border_box(*inner_cross - item.margins_cross(), item.min_cross, item.max_cross, item.padding_border_cross);
-}
-
-std::optional<float> definite_flex_basis(const Style& item_style, const FlexItem& item,
-                                         const FlexContainer& container) {
-  // A percentage of an indefinite container size acts as content.
-  if (item_style.flex_basis.is_auto()) return item.size_main;
-  return resolve(item_style.flex_basis, main_of(container.percent_basis, container.row));
 }
 
 [[gnu::noinline]] void determine_flex_base_size(LayoutContext& context, const FlexContainer& container,

@@ -27,13 +27,6 @@ namespace pavona::engine::flex {
   append_line(lines, begin, items.size());
 }
 
-float outer_hypothetical_main_sum(std::span<const FlexItem> items, float gap) {
-  float sum = 0;
-  for (const FlexItem& item : items) sum += item.outer_hypothetical_main();
-  if (!items.empty()) sum += gap * static_cast<float>(items.size() - 1);
-  return sum;
-}
-
 float longest_line(std::span<const FlexItem> items, std::span<const FlexLine> lines, float gap) {
   float longest = 0;
   for (const FlexLine& line : lines) {
