@@ -170,7 +170,7 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   return output;
 }
 
-bool Tree::root_layout_is_cached(NodeId root, Size<AvailableSpace> available_space) const {
+bool Tree::root_layout_is_cached(NodeHandle root, Size<AvailableSpace> available_space) const {
   const Node& node = (*store_)[root.index];
   if (node.style.display == Display::None) return false;
   const LayoutInput input = root_input(node.style, available_space);
@@ -182,8 +182,8 @@ bool Tree::root_layout_is_cached(NodeId root, Size<AvailableSpace> available_spa
 // CSS Display: the root is an inline-level flex or grid container in a
 // containing block of the available size. Its percentages resolve against
 // that block; an indefinite height leaves percentage heights auto.
-void Tree::compute_layout_on_this_stack(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
-                                        void* measure_data) {
+void Tree::lay_out_and_round(NodeHandle root, Size<AvailableSpace> available_space, MeasureFunction measure,
+                             void* measure_data) {
   NodeStore& store = *store_;
   store.begin_computation();
   LayoutContext context(store, measure, measure_data);

@@ -117,13 +117,13 @@ std::vector<NodeRecipe> random_tree(Random& r) {
 
 struct BuiltTree {
   Tree tree;
-  std::vector<NodeId> ids;
+  std::vector<NodeHandle> ids;
 };
 
 BuiltTree build(const std::vector<NodeRecipe>& spec) {
   BuiltTree built;
   for (const NodeRecipe& node : spec) {
-    const NodeId id = built.tree.create_node(node.style).value();
+    const NodeHandle id = built.tree.create_node(node.style).value();
     if (node.text) built.tree.set_text_dimensions(id, *node.text);
     built.ids.push_back(id);
   }
@@ -136,7 +136,7 @@ BuiltTree build(const std::vector<NodeRecipe>& spec) {
 }
 
 void compute(BuiltTree& built, Size<AvailableSpace> space) {
-  built.tree.compute_layout(built.ids[0], space, measure_text, nullptr);
+  EXPECT_TRUE(built.tree.try_compute_layout(built.ids[0], space, measure_text, nullptr).ok());
 }
 
 // Every node's unrounded and rounded layout must agree with the fresh tree's.

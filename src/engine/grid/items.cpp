@@ -202,11 +202,11 @@ void compute_row_contributions(LayoutContext& context, GridState& state) {
     const LayoutOutput output = compute_node_layout(
         context, item.node, item_input(style, item, RunMode::ComputeSize, area_width, std::nullopt, margin));
     const float outer_height = output.size.height + vertical(margin);
-    Contributions& c = item.contributions;
-    c.min_content = outer_height;
-    c.max_content = outer_height;
-    c.minimum = minimum_contribution(style.size.height, style.min_size.height, is_scroll_container(style), std::nullopt,
-                                     vertical(margin), vertical(padding_and_border(style, area_width)), outer_height);
+    item.contributions.min_content = outer_height;
+    item.contributions.max_content = outer_height;
+    item.contributions.minimum =
+        minimum_contribution(style.size.height, style.min_size.height, is_scroll_container(style), std::nullopt,
+                             vertical(margin), vertical(padding_and_border(style, area_width)), outer_height);
     // CSS Grid 10.4: an item whose size depends on its row's size (a
     // percentage height) does not take part in baseline alignment.
     item.in_baseline_group = item.align_self == AlignItems::Baseline &&

@@ -53,9 +53,8 @@ void size_tracks_to_fit_non_spanning_items(GridAxis& axis, Axis which, const std
   for (const GridItem& item : items) {
     if (item.span(which) != 1) continue;
     GridTrack& track = axis.track(item.start(which));
-    const Contributions& c = item.contributions;
-    const float minimum = with_shim(item, which, c.minimum);
-    const float max_content = with_shim(item, which, c.max_content);
+    const float minimum = with_shim(item, which, item.contributions.minimum);
+    const float max_content = with_shim(item, which, item.contributions.max_content);
 
     // For auto minimums.
     if (track.min_sizing.kind == TrackSizingFunction::Kind::Auto) {
