@@ -44,8 +44,7 @@ bool same_edges(const engine::Edges<float>& a, const engine::Edges<float>& b) {
 bool same_layout(const Layout& a, const Layout& b) {
   return a.order == b.order && same_number(a.x, b.x) && same_number(a.y, b.y) && same_number(a.width, b.width) &&
          same_number(a.height, b.height) && same_number(a.content_width, b.content_width) &&
-         same_number(a.content_height, b.content_height) && same_number(a.scrollbar_width, b.scrollbar_width) &&
-         same_number(a.scrollbar_height, b.scrollbar_height) && same_edges(a.border, b.border) &&
+         same_number(a.content_height, b.content_height) && same_edges(a.border, b.border) &&
          same_edges(a.padding, b.padding) && same_edges(a.margin, b.margin);
 }
 
@@ -166,7 +165,7 @@ class Harness {
   void edit_style(Style& style) {
     using namespace engine;
     switch (in_.byte() % 26) {
-      case 0: style.display = read_enum<Display>(4); break;
+      case 0: style.display = read_enum<Display>(3); break;
       case 1: style.position = read_enum<Position>(2); break;
       case 2: style.overflow_x = read_enum<Overflow>(4); break;
       case 3: style.overflow_y = read_enum<Overflow>(4); break;

@@ -4,6 +4,12 @@
 //
 // ENGINE RULE: insets are always auto, no scrollbar gutter is reserved,
 // grid containers have no explicit tracks, every box is border-box sized.
+//
+// Markers in the engine's source: "ENGINE RULE:" a fixed rule of this
+// engine; "AS CHROMIUM:" where the layout follows Chromium's rendering
+// (which the test fixtures come from) rather than the letter of a CSS
+// standard; "DEVIATION:" a deliberate difference from Chromium, listed in
+// tools/fixtures/deviations.js.
 #pragma once
 
 #include <cstddef>
@@ -50,7 +56,7 @@ struct Edges {
 // ---------------------------------------------------------------------------
 // Styles: plain values, no strings, no allocation.
 
-enum class Display : std::uint8_t { Block, Flex, Grid, None };
+enum class Display : std::uint8_t { Flex, Grid, None };
 enum class Position : std::uint8_t { Relative, Absolute };
 enum class Overflow : std::uint8_t { Visible, Clip, Hidden, Scroll };
 enum class FlexDirection : std::uint8_t { Row, Column, RowReverse, ColumnReverse };
@@ -145,8 +151,6 @@ struct Layout {
   float height = 0.0f;
   float content_width = 0.0f;
   float content_height = 0.0f;
-  float scrollbar_width = 0.0f;
-  float scrollbar_height = 0.0f;
   Edges<float> border{};
   Edges<float> padding{};
   Edges<float> margin{};
@@ -190,9 +194,7 @@ using MeasureFunction = Size<float> (*)(void* user_data, const MeasureInput& inp
 struct EngineError {
   enum class Kind : std::uint8_t {
     ChildIndexOutOfBounds,
-    InvalidParentNode,
     InvalidChildNode,
-    InvalidInputNode,
     TreeTooDeep,  // try_compute_layout: more levels than kMaxLayoutDepth
   };
   Kind kind;

@@ -109,12 +109,6 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
   return output;
 }
 
-LayoutOutput measure_node_size(LayoutContext& context, NodeIndex node, OptionalSize known_dimensions,
-                               OptionalSize parent_size, Size<AvailableSpace> available_space) {
-  return compute_node_layout(context, node,
-                             LayoutInput{RunMode::ComputeSize, known_dimensions, parent_size, available_space});
-}
-
 void layout_hidden(LayoutContext& context, NodeIndex node) {
   NodeStore& store = context.store();
   std::vector<NodeIndex>& stack = context.walk_stack();
@@ -206,7 +200,7 @@ void Tree::lay_out_and_round(NodeHandle root, Size<AvailableSpace> available_spa
   data.unrounded.margin = margin;
   if (!same_layout(before, data.unrounded)) data.rounded = false;
 
-  // DEVIATION: a layout started from a child marks the parent and its
+  // ENGINE RULE: a layout started from a child marks the parent and its
   // ancestors dirty. Their cached layouts placed this node elsewhere and with
   // other constraints; a cache hit from the parent would keep reporting the
   // child at 0, 0.

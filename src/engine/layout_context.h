@@ -75,12 +75,6 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
 LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input,
                                  const LayoutCache::Key& key);
 
-// Convenience for intrinsic sizes: the node's border-box size under a
-// min-content or max-content constraint in both axes (or the given known
-// dimensions / available space), size-only.
-LayoutOutput measure_node_size(LayoutContext& context, NodeIndex node, Size<std::optional<float>> known_dimensions,
-                               Size<std::optional<float>> parent_size, Size<AvailableSpace> available_space);
-
 // A display:none subtree: every layout record zero, every cache emptied.
 void layout_hidden(LayoutContext& context, NodeIndex node);
 

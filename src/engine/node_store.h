@@ -51,9 +51,6 @@ class NodeStore {
     return id.index != kNoNode && id.index < slots_.size() && slots_[id.index].generation == id.generation &&
            (id.generation & 1u) == 1u;
   }
-  bool is_live(NodeIndex index) const {
-    return index != kNoNode && index < slots_.size() && (slots_[index].generation & 1u) == 1u;
-  }
   NodeHandle id_of(NodeIndex index) const { return NodeHandle{index, slots_[index].generation}; }
 
   Node& operator[](NodeIndex index) { return slots_[index].node; }

@@ -40,12 +40,8 @@ std::string render(const EngineError& error) {
       return "ChildIndexOutOfBounds { parent: " + render(error.node) +
              ", child_index: " + std::to_string(error.child_index) +
              ", child_count: " + std::to_string(error.child_count) + " }";
-    case EngineError::Kind::InvalidParentNode:
-      return "InvalidParentNode(" + render(error.node) + ")";
     case EngineError::Kind::InvalidChildNode:
       return "InvalidChildNode(" + render(error.node) + ")";
-    case EngineError::Kind::InvalidInputNode:
-      return "InvalidInputNode(" + render(error.node) + ")";
     case EngineError::Kind::TreeTooDeep:
       return "TreeTooDeep { root: " + render(error.node) + ", depth: " + std::to_string(error.depth) +
              ", limit: " + std::to_string(kMaxLayoutDepth) + " }: the tree is too deep for a layout";

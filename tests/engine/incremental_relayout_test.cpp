@@ -43,8 +43,6 @@ Layout expected_final(const Layout& u, float cx, float cy) {
   f.height = r(cy + u.height) - r(cy);
   f.content_width = r(cx + u.content_width) - r(cx);
   f.content_height = r(cy + u.content_height) - r(cy);
-  f.scrollbar_width = r(u.scrollbar_width);
-  f.scrollbar_height = r(u.scrollbar_height);
   f.border = {r(cx + u.border.left) - r(cx), r(cx + u.width) - r(cx + u.width - u.border.right),
               r(cy + u.border.top) - r(cy), r(cy + u.height) - r(cy + u.height - u.border.bottom)};
   f.padding = {r(cx + u.padding.left) - r(cx), r(cx + u.width) - r(cx + u.width - u.padding.right),

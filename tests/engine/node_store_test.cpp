@@ -35,9 +35,7 @@ TEST(EngineError, Renders) {
   const NodeHandle node{1, 1};
   EXPECT_EQ(render(EngineError{EngineError::Kind::ChildIndexOutOfBounds, node, 2, 0}),
             "ChildIndexOutOfBounds { parent: NodeId(4294967297), child_index: 2, child_count: 0 }");
-  EXPECT_EQ(render(EngineError{EngineError::Kind::InvalidParentNode, node}), "InvalidParentNode(NodeId(4294967297))");
   EXPECT_EQ(render(EngineError{EngineError::Kind::InvalidChildNode, node}), "InvalidChildNode(NodeId(4294967297))");
-  EXPECT_EQ(render(EngineError{EngineError::Kind::InvalidInputNode, node}), "InvalidInputNode(NodeId(4294967297))");
 }
 
 }  // namespace

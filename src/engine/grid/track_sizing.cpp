@@ -65,7 +65,7 @@ void size_tracks_to_fit_non_spanning_items(GridAxis& axis, Axis which, const std
           limited = std::min(limited, track.max_sizing.fixed);
         track.base_size = std::max(track.base_size, std::max(limited, minimum));
       } else {
-        // DEVIATION: under a min-content constraint the standard takes the
+        // AS CHROMIUM: under a min-content constraint the standard takes the
         // limited min-content contributions here; Chromium takes the minimum
         // contributions, as outside a constraint, so a scroll container or an
         // item with a min-width lets a grid's min-content width go below the
