@@ -1,6 +1,8 @@
 // Grid containers with implicit tracks: placement, track sizing, alignment.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -271,13 +273,20 @@ TEST_F(GridTest, CachedRelayoutMatchesAFreshOne) {
   for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(tree_.layout(items[i]), first[i]);
 }
 
-// Hostile numbers must neither crash nor hang the grid algorithm.
-TEST_F(GridTest, NonFiniteAndNegativeInputsFinish) {
+// Hostile numbers neither crash nor hang the grid algorithm, and leave the
+// tree consistent: laying the same tree out again from scratch, or building
+// it afresh, gives the very same boxes (bit for bit, NaN included). Where
+// only finite numbers of moderate size went in, every box is whole numbers
+// as rounding promises; NaN and infinities may pass through to the boxes.
+TEST_F(GridTest, HostileNumbersLeaveConsistentBoxes) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const float values[] = {nan, inf, -inf, -50.0f, 0.0f, 3e38f};
-  for (const float v : values) {
-    tree_ = Tree{};
+  struct Case {
+    float value;
+    bool whole_numbers;  // every box of the result is whole numbers
+  };
+  const Case cases[] = {{nan, false}, {inf, false}, {-inf, false}, {-50.0f, true}, {0.0f, true}, {3e38f, false}};
+  auto build = [&](float v) {
     Style style = grid_style();
     style.size = {Length::fixed(v), Length::auto_()};
     style.min_size.height = Length::fixed(v);
@@ -290,10 +299,46 @@ TEST_F(GridTest, NonFiniteAndNegativeInputsFinish) {
     item.margin.top = Length::fixed(v);
     item.min_size.width = Length::fixed(v);
     item.overflow_x = item.overflow_y = Overflow::Hidden;
-    const NodeHandle root = grid(style, {text(v, v, item), text(10, v), grid(grid_style(), {text(v, 1)})});
-    compute(root, v, v);
-    compute(root, 100);
-    SUCCEED();
+    return grid(style, {text(v, v, item), text(10, v), grid(grid_style(), {text(v, 1)})});
+  };
+  auto subtree = [&](NodeHandle root) {
+    std::vector<NodeHandle> nodes{root};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      for (std::size_t k = 0; k < tree_.child_count(nodes[i]); ++k) nodes.push_back(tree_.child_at(nodes[i], k));
+    }
+    return nodes;
+  };
+  auto boxes = [&](NodeHandle root) {
+    std::vector<Layout> layouts;
+    for (NodeHandle n : subtree(root)) layouts.push_back(tree_.layout(n));
+    return layouts;
+  };
+  auto same_bits = [](const std::vector<Layout>& a, const std::vector<Layout>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Layout)) == 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    for (const float width : {c.value, 100.0f}) {
+      tree_ = Tree{};
+      const NodeHandle root = build(c.value);
+      compute(root, width, c.value);
+      const std::vector<Layout> first = boxes(root);
+      for (NodeHandle n : subtree(root)) tree_.mark_dirty(n);
+      compute(root, width, c.value);
+      EXPECT_TRUE(same_bits(boxes(root), first)) << "laid out again from scratch";
+      const NodeHandle copy = build(c.value);
+      compute(copy, width, c.value);
+      EXPECT_TRUE(same_bits(boxes(copy), first)) << "built afresh";
+      EXPECT_EQ(first[0].x, 0.0f);
+      EXPECT_EQ(first[0].y, 0.0f);
+      if (!c.whole_numbers) continue;
+      for (const Layout& layout : first) {
+        for (const float value :
+             {layout.x, layout.y, layout.width, layout.height, layout.padding.left, layout.margin.top}) {
+          EXPECT_TRUE(std::isfinite(value) && value == std::round(value)) << value;
+        }
+      }
+    }
   }
 }
 
