@@ -71,7 +71,7 @@ enum class AlignContent : std::uint8_t {
   Stretch,
   SpaceBetween,
   SpaceEvenly,
-  SpaceAround,
+  SpaceAround
 };
 // The same keywords along the main (flex) or inline (grid) axis.
 enum class JustifyContent : std::uint8_t {
@@ -83,7 +83,7 @@ enum class JustifyContent : std::uint8_t {
   Stretch,
   SpaceBetween,
   SpaceEvenly,
-  SpaceAround,
+  SpaceAround
 };
 
 // A length that may also be a percentage (a fraction: 0.5 is 50%) or auto.
