@@ -8,13 +8,15 @@
 
 namespace pavona::engine {
 
-// Padding plus border on each side; percentages resolve against the
-// containing block's width (CSS Box Model).
-inline Edges<float> padding_and_border(const Style& style, std::optional<float> basis_width) {
-  const Edges<float> padding = resolve(style.padding, basis_width);
-  const Edges<float> border = resolve(style.border, basis_width);
+// Padding plus border on each side.
+inline Edges<float> padding_and_border(const Edges<float>& padding, const Edges<float>& border) {
   return {padding.left + border.left, padding.right + border.right, padding.top + border.top,
           padding.bottom + border.bottom};
+}
+// The same from a style; percentages resolve against the containing block's
+// width (CSS Box Model).
+inline Edges<float> padding_and_border(const Style& style, std::optional<float> basis_width) {
+  return padding_and_border(resolve(style.padding, basis_width), resolve(style.border, basis_width));
 }
 
 // The content-box size of a border-box size, never negative.

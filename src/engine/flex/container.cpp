@@ -16,9 +16,7 @@ namespace pavona::engine::flex {
   container.wrap_reverse = style.flex_wrap == FlexWrap::WrapReverse;
   container.padding = resolve(style.padding, input.parent_size.width);
   container.border = resolve(style.border, input.parent_size.width);
-  container.padding_border = {
-      container.padding.left + container.padding.right + container.border.left + container.border.right,
-      container.padding.top + container.padding.bottom + container.border.top + container.border.bottom};
+  container.padding_border = sum(padding_and_border(container.padding, container.border));
   container.min_size = resolve(style.min_size, input.parent_size);
   container.max_size = resolve(style.max_size, input.parent_size);
   if (input.content_sized.width) container.min_size.width = container.max_size.width = std::nullopt;

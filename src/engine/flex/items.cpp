@@ -34,9 +34,7 @@ namespace pavona::engine::flex {
   margin(row ? margins.top : margins.left, item.margin_cross_before, item.auto_cross_before);
   margin(row ? margins.bottom : margins.right, item.margin_cross_after, item.auto_cross_after);
 
-  const Edges<float> padding = resolve(style.padding, basis);
-  const Edges<float> border = resolve(style.border, basis);
-  const Size<float> padding_border{horizontal(padding) + horizontal(border), vertical(padding) + vertical(border)};
+  const Size<float> padding_border = sum(padding_and_border(style, basis));
   item.padding_border_main = main_of(padding_border, row);
   item.padding_border_cross = cross_of(padding_border, row);
   // Negative or NaN factors are invalid in CSS; they act as 0.
