@@ -34,9 +34,6 @@ struct NodeHandle {
   friend constexpr bool operator==(NodeHandle, NodeHandle) = default;
 };
 
-// The name the code outside the engine still uses for the handle.
-using NodeId = NodeHandle;
-
 template <typename T>
 struct Size {
   T width;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "pavona_layout/addon.h"
+#include "addon.h"
 
 namespace pavona::addon {
 namespace {
@@ -73,7 +73,7 @@ napi_value value_of(napi_env env, ErrorRecord record) {
   return error;
 }
 
-// DEVIATION: the chain of causes is followed for at most kMaxCauseDepth
+// LIMIT: the chain of causes is followed for at most kMaxCauseDepth
 // levels, so a cyclic or endless chain (a getter that makes a new cause
 // every time) cannot recurse without end.
 constexpr int kMaxCauseDepth = 32;

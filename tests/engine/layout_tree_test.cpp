@@ -20,7 +20,7 @@ void expect_record(const ErrorRecord& record, CallStatus status, const std::stri
 }
 
 // Whether the node holds a cached result; false for a removed node.
-bool cached(const LayoutTree& tree, NodeNumber id) {
+bool cached(const LayoutTree& tree, JsNodeId id) {
   const auto node = tree.find(id);
   return node.ok() && !tree.engine_tree().store()[node.value().index].cache.empty();
 }
@@ -60,8 +60,8 @@ TEST(NodeRegistry, RegistryAloneHandsOutUntilTheEnd) {
 
 TEST(LayoutTreeEdits, EngineErrorsCarryThePrefix) {
   LayoutTree tree;
-  const NodeNumber parent = tree.create_node({}).value();
-  const NodeNumber child = tree.create_node({}).value();
+  const JsNodeId parent = tree.create_node({}).value();
+  const JsNodeId child = tree.create_node({}).value();
   expect_record(tree.insert_child(parent, child, 2).error(), CallStatus::GenericFailure,
                 "Pavona error: ChildIndexOutOfBounds { parent: NodeId(4294967297), child_index: 2, child_count: 0 }");
   expect_record(tree.remove_child(parent, child).error(), CallStatus::GenericFailure,
@@ -72,7 +72,7 @@ TEST(LayoutTreeEdits, EngineErrorsCarryThePrefix) {
 
 TEST(LayoutTreeEdits, LookupsRunParentFirstAndBeforeAnyChange) {
   LayoutTree tree;
-  const NodeNumber parent = tree.create_node({}).value();
+  const JsNodeId parent = tree.create_node({}).value();
   expect_record(tree.insert_child(7, 8, 0).error(), CallStatus::GenericFailure, "Node 7 not found");
   expect_record(tree.insert_child(parent, 8, 0).error(), CallStatus::GenericFailure, "Node 8 not found");
   expect_record(tree.remove_child(7, 8).error(), CallStatus::GenericFailure, "Node 7 not found");
@@ -90,7 +90,7 @@ TEST(LayoutTreeEdits, SetDisplayKeepsTheRestOfTheStyle) {
   grid.display = "grid";
   grid.padding = style::Edges{1, 2, 3, 4};
   grid.flex_direction = "column";
-  const NodeNumber id = tree.create_node(grid).value();
+  const JsNodeId id = tree.create_node(grid).value();
   ASSERT_TRUE(tree.set_display(id, engine::Display::Flex).ok());
   engine::Style expected = style::translate(grid);
   expected.display = engine::Display::Flex;
@@ -101,7 +101,7 @@ TEST(LayoutTreeEdits, SetDisplayKeepsTheRestOfTheStyle) {
 
 TEST(LayoutTreeEdits, TextDimensionsAreNarrowedToFloats) {
   LayoutTree tree;
-  const NodeNumber id = tree.create_node({}).value();
+  const JsNodeId id = tree.create_node({}).value();
   ASSERT_TRUE(tree.set_text_dimensions(id, 0.1, 1e300).ok());
   const engine::TextDimensions* text = tree.engine_tree().text_dimensions(tree.find(id).value());
   ASSERT_NE(text, nullptr);
@@ -112,7 +112,7 @@ TEST(LayoutTreeEdits, TextDimensionsAreNarrowedToFloats) {
 // A chain root > middle > leaf, laid out so that every node holds a cached result.
 struct Chain {
   LayoutTree tree;
-  NodeNumber root, middle, leaf, other;
+  JsNodeId root, middle, leaf, other;
 
   Chain() {
     root = tree.create_node({}).value();
@@ -123,7 +123,7 @@ struct Chain {
     EXPECT_TRUE(tree.insert_child(middle, leaf, 0).ok());
     EXPECT_TRUE(tree.insert_child(root, other, 1).ok());
     // Laid out from every node, so each holds a result whatever its container does with children.
-    for (NodeNumber id : {leaf, other, middle, root}) EXPECT_TRUE(layout::compute_layout(tree, id, 100, 50).ok());
+    for (JsNodeId id : {leaf, other, middle, root}) EXPECT_TRUE(layout::lay_out_subtree(tree, id, 100, 50).ok());
   }
   std::vector<bool> cached_nodes() const {
     return {cached(tree, root), cached(tree, middle), cached(tree, leaf), cached(tree, other)};

@@ -1,8 +1,10 @@
 // The binding: everything that talks to Node-API. The module entry and the
-// LayoutTree class (src/addon/module.cpp), the call frame with its argument
-// and result conversions and the throwing of records (src/addon/call.cpp),
-// the reading of style objects (src/style/style_reader_js.cpp) and the
-// writing of layout results (src/layout/layout_result_js.cpp).
+// LayoutTree class (module.cpp), the call frame with its argument and result
+// conversions and the throwing of records (call.cpp), the reading of style
+// objects (style_reader.cpp, with the pre-reader js/style_pre_reader.js), the
+// writing of layout results (layout_result.cpp, with the maker
+// js/layout_result_maker.js) and, on Windows, the table of the host's
+// Node-API functions (napi_win.cpp).
 #pragma once
 
 #include <node_api.h>
@@ -114,7 +116,7 @@ CallResult<napi_value> call_function(napi_env env, napi_value receiver, napi_val
 [[noreturn]] void fatal(std::string_view location, std::string_view message);
 
 // ---------------------------------------------------------------------------
-// Style objects (src/style/style_reader_js.cpp).
+// Style objects (style_reader.cpp).
 
 // Creates the property keys of LayoutStyle, Edges and Dimension once per environment.
 CallResult<napi_ref> create_style_keys(napi_env env);
@@ -134,9 +136,9 @@ bool create_pre_reader(napi_env env, EnvironmentData& data);
 CallResult<style::LayoutStyle> read_layout_style(napi_env env, napi_value value);
 
 // ---------------------------------------------------------------------------
-// Layout results (src/layout/layout_result_js.cpp).
+// Layout results (layout_result.cpp).
 
-// A fresh object with the twelve numbers of getLayout, attributes 7, in order.
+// A fresh object with the numbers of getLayout, attributes 7, in the order of kLayoutFieldNames.
 CallResult<napi_value> write_layout_result(napi_env env, const layout::LayoutResult& result);
 
 // A function, compiled once per environment, that returns the same object as

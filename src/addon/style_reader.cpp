@@ -4,8 +4,11 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "pavona_layout/addon.h"
+#include "addon.h"
+#include "pavona_layout/embedded_js.h"
+#include "pavona_layout/keywords.h"
 
 namespace pavona::addon {
 namespace {
@@ -60,16 +63,10 @@ std::string quoted(std::string_view name) {
   return text;
 }
 
-// The texts that the pre-reader hands over as a number: every keyword of the
-// translation and the usual texts that fall back. Any other string is read
-// through Node-API. The pre-reader's switch is made from this list.
-constexpr std::array<std::string_view, 35> kKnownTexts{
-    "",         "absolute", "relative",      "static",       "none",         "flex",        "grid",   "block",
-    "hidden",   "scroll",   "visible",       "clip",         "row",          "row-reverse", "column", "column-reverse",
-    "nowrap",   "wrap",     "wrap-reverse",  "flex-start",   "flex-end",     "start",       "end",    "center",
-    "baseline", "stretch",  "space-between", "space-around", "space-evenly", "auto",        "px",     "%",
-    "em",       "rem",      "normal",
-};
+// The texts that the pre-reader hands over as their index: every keyword of
+// the translation and the usual texts that fall back. Any other string is
+// read through Node-API.
+using style::keywords::kKnownTexts;
 
 // What the pre-reader wrote for one lookup, and how its list ended.
 enum class PreRead : std::uint8_t { Absent, Number, Text, Object, Done, Stopped, Nothing };
@@ -277,52 +274,6 @@ CallResult<style::Dimension> read_dimension(Keys& keys, const Value& object) {
   return style::Dimension{value, std::move(unit)};
 }
 
-// The pre-reader: one JavaScript function per environment that makes the
-// lookups of a whole LayoutStyle with the engine's property caches, in the
-// order and with the stops of the readers above, so that no getter or proxy
-// trap runs that they would not run. It goes on while every value is one that
-// the readers take without running JavaScript (undefined, a number, a known
-// text, an object whose fields come next) and stops right after the first
-// other value, which it returns: the readers convert that one and make any
-// later lookups themselves. It writes a kind and a number per lookup into two
-// typed arrays over the environment's buffer, and calls no built-in function
-// that a script could replace.
-std::string pre_reader_source() {
-  const auto kind = [](PreRead k) { return std::to_string(static_cast<int>(k)); };
-  std::string known;
-  for (std::size_t i = 0; i < kKnownTexts.size(); ++i) {
-    known.append("case \"").append(kKnownTexts[i]).append("\": return ").append(std::to_string(i)).append("; ");
-  }
-  const std::string absent = "{ kinds[n++] = " + kind(PreRead::Absent) + "; return false; }";
-  std::string source = "(function (kinds, numbers) { 'use strict'; var n = 0, stop;\n";
-  source += "function known(v) { switch (v) { " + known + "} return -1; }\n";
-  source += "function keyword(v) { var k = typeof v === 'string' ? known(v) : -1;";
-  source += " if (k < 0) { stop = v; return true; } kinds[n] = " + kind(PreRead::Text) + "; numbers[n++] = k;";
-  source += " return false; }\n";
-  source += "function text(v) { if (v === undefined) " + absent + " return keyword(v); }\n";
-  source += "function number(v) { if (v === undefined) " + absent;
-  source += " if (typeof v !== 'number') { stop = v; return true; }";
-  source += " kinds[n] = " + kind(PreRead::Number) + "; numbers[n++] = v; return false; }\n";
-  source += "function object(v) { if (typeof v !== 'object' || v === null) { stop = v; return false; }";
-  source += " kinds[n++] = " + kind(PreRead::Object) + "; return true; }\n";
-  source += "function dimension(v) { if (v === undefined) " + absent + " if (!object(v)) return true;";
-  source += " var x = v.value; if (typeof x !== 'number') { stop = x; return true; }";
-  source += " kinds[n] = " + kind(PreRead::Number) + "; numbers[n++] = x; return keyword(v.unit); }\n";
-  source += "function edges(v) { if (v === undefined) " + absent + " if (!object(v)) return true;";
-  source += " return number(v.top) || number(v.right) || number(v.bottom) || number(v.left); }\n";
-  source += "return function (o) { n = 0; stop = undefined;";
-  source += " if (typeof o !== 'object' || o === null) { kinds[0] = " + kind(PreRead::Nothing) + "; return; }\n";
-  source += " var stopped = text(o.position) || text(o.display) || text(o.overflow) || dimension(o.width) ||";
-  source += " dimension(o.height) || dimension(o.minWidth) || dimension(o.minHeight) || dimension(o.maxWidth) ||";
-  source += " dimension(o.maxHeight) || text(o.flexDirection) || text(o.flexWrap) || number(o.flexGrow) ||";
-  source += " number(o.flexShrink) || dimension(o.flexBasis) || text(o.alignItems) || text(o.alignSelf) ||";
-  source += " text(o.alignContent) || text(o.justifyContent) || edges(o.margin) || edges(o.padding) ||";
-  source += " edges(o.border) || number(o.gap) || number(o.columnGap) || number(o.rowGap);\n";
-  source += " kinds[n] = stopped ? " + kind(PreRead::Stopped) + " : " + kind(PreRead::Done) + ";";
-  source += " var value = stop; stop = undefined; return value; }; })";
-  return source;
-}
-
 // Runs the environment's pre-reader on a style value. Nothing is pre-read
 // when there is no pre-reader, when it is already running (a getter that
 // calls back into a tree) or when it cannot run; a JavaScript exception from
@@ -360,26 +311,56 @@ CallResult<PreReadList> pre_read(napi_env env, napi_value object) {
   return list;
 }
 
+// The pre-reader's factory arguments after the two typed arrays: the known
+// texts, and the code of each kind of lookup by name.
+bool make_factory_arguments(napi_env env, napi_value& texts, napi_value& codes) {
+  if (napi_create_array_with_length(env, kKnownTexts.size(), &texts) != napi_ok) return false;
+  for (std::size_t i = 0; i < kKnownTexts.size(); ++i) {
+    napi_value text = nullptr;
+    if (napi_create_string_utf8(env, kKnownTexts[i].data(), kKnownTexts[i].size(), &text) != napi_ok ||
+        napi_set_element(env, texts, static_cast<std::uint32_t>(i), text) != napi_ok) {
+      return false;
+    }
+  }
+  static constexpr std::array<std::pair<const char*, PreRead>, 7> kCodes{{
+      {"absent", PreRead::Absent},
+      {"number", PreRead::Number},
+      {"text", PreRead::Text},
+      {"object", PreRead::Object},
+      {"done", PreRead::Done},
+      {"stopped", PreRead::Stopped},
+      {"nothing", PreRead::Nothing},
+  }};
+  if (napi_create_object(env, &codes) != napi_ok) return false;
+  for (const auto& [name, kind] : kCodes) {
+    napi_value code = nullptr;
+    if (napi_create_uint32(env, static_cast<std::uint32_t>(kind), &code) != napi_ok ||
+        napi_set_named_property(env, codes, name, code) != napi_ok) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool create_pre_reader(napi_env env, EnvironmentData& data) {
-  const std::string source = pre_reader_source();
   napi_value script = nullptr;
   napi_value factory = nullptr;
   napi_value buffer = nullptr;
   void* bytes = nullptr;
-  std::array<napi_value, 2> views{};
+  std::array<napi_value, 4> arguments{};
   napi_value receiver = nullptr;
   napi_value reader = nullptr;
   const bool made =
-      napi_create_string_utf8(env, source.data(), source.size(), &script) == napi_ok &&
+      napi_create_string_utf8(env, js::kStylePreReader.data(), js::kStylePreReader.size(), &script) == napi_ok &&
       napi_run_script(env, script, &factory) == napi_ok &&
       napi_create_arraybuffer(env, kPreReadCapacity * (sizeof(double) + 1), &bytes, &buffer) == napi_ok &&
       napi_create_typedarray(env, napi_uint8_array, kPreReadCapacity, buffer, kPreReadCapacity * sizeof(double),
-                             &views[0]) == napi_ok &&
-      napi_create_typedarray(env, napi_float64_array, kPreReadCapacity, buffer, 0, &views[1]) == napi_ok &&
-      napi_get_undefined(env, &receiver) == napi_ok &&
-      napi_call_function(env, receiver, factory, views.size(), views.data(), &reader) == napi_ok &&
+                             &arguments[0]) == napi_ok &&
+      napi_create_typedarray(env, napi_float64_array, kPreReadCapacity, buffer, 0, &arguments[1]) == napi_ok &&
+      make_factory_arguments(env, arguments[2], arguments[3]) && napi_get_undefined(env, &receiver) == napi_ok &&
+      napi_call_function(env, receiver, factory, arguments.size(), arguments.data(), &reader) == napi_ok &&
       napi_create_reference(env, reader, 1, &data.pre_reader) == napi_ok;
   if (!made) {
     bool pending = false;
