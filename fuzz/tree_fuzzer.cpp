@@ -26,7 +26,7 @@ using engine::EngineError;
 using engine::Layout;
 using engine::Length;
 using engine::LengthPercentage;
-using engine::NodeId;
+using engine::NodeHandle;
 using engine::Size;
 using engine::Style;
 using engine::TextDimensions;
@@ -44,8 +44,7 @@ bool same_edges(const engine::Edges<float>& a, const engine::Edges<float>& b) {
 bool same_layout(const Layout& a, const Layout& b) {
   return a.order == b.order && same_number(a.x, b.x) && same_number(a.y, b.y) && same_number(a.width, b.width) &&
          same_number(a.height, b.height) && same_number(a.content_width, b.content_width) &&
-         same_number(a.content_height, b.content_height) && same_number(a.scrollbar_width, b.scrollbar_width) &&
-         same_number(a.scrollbar_height, b.scrollbar_height) && same_edges(a.border, b.border) &&
+         same_number(a.content_height, b.content_height) && same_edges(a.border, b.border) &&
          same_edges(a.padding, b.padding) && same_edges(a.margin, b.margin);
 }
 
@@ -71,7 +70,7 @@ bool same_text(const TextDimensions& a, const TextDimensions& b) {
 // operations alone. Model nodes are numbered in creation order, as the
 // registry numbers node ids.
 struct ModelNode {
-  NodeId handle;
+  NodeHandle handle;
   bool live = true;
   std::optional<std::uint32_t> parent;
   std::vector<std::uint32_t> children;
@@ -98,7 +97,7 @@ class Harness {
   }
 
   // The measure callback's view: the model number of a live handle, checked.
-  std::uint32_t model_number(NodeId handle) const {
+  std::uint32_t model_number(NodeHandle handle) const {
     FUZZ_CHECK(tree_.contains(handle), "measured a node that is not in the tree: %llu",
                static_cast<unsigned long long>(handle.to_u64()));
     for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
@@ -166,7 +165,7 @@ class Harness {
   void edit_style(Style& style) {
     using namespace engine;
     switch (in_.byte() % 26) {
-      case 0: style.display = read_enum<Display>(4); break;
+      case 0: style.display = read_enum<Display>(3); break;
       case 1: style.position = read_enum<Position>(2); break;
       case 2: style.overflow_x = read_enum<Overflow>(4); break;
       case 3: style.overflow_y = read_enum<Overflow>(4); break;
@@ -184,7 +183,7 @@ class Harness {
       case 15: style.align_items = read_optional_enum<AlignItems>(7); break;
       case 16: style.align_self = read_optional_enum<AlignItems>(7); break;
       case 17: style.align_content = read_optional_enum<AlignContent>(9); break;
-      case 18: style.justify_content = read_optional_enum<AlignContent>(9); break;
+      case 18: style.justify_content = read_optional_enum<JustifyContent>(9); break;
       case 19: edge(style.margin) = read_length(); break;
       case 20: edge(style.padding) = read_length_percentage(); break;
       case 21: edge(style.border) = read_length_percentage(); break;
@@ -221,7 +220,7 @@ class Harness {
   // The handle of a live node, as a registry lookup would find it; nothing
   // for a removed or never-issued number, whose stale handle must not
   // resolve either.
-  std::optional<NodeId> lookup(std::uint32_t number) const {
+  std::optional<NodeHandle> lookup(std::uint32_t number) const {
     if (number >= nodes_.size()) return std::nullopt;
     const ModelNode& entry = nodes_[number];
     if (!entry.live) {
@@ -258,7 +257,7 @@ class Harness {
     if (nodes_.size() >= kMaxIssued || live_count_ >= kMaxLive) return std::nullopt;
     auto created = tree_.create_node(style);
     FUZZ_CHECK(created.ok(), "create_node failed on a valid style");
-    const NodeId handle = created.value();
+    const NodeHandle handle = created.value();
     FUZZ_CHECK((handle.generation & 1u) == 1u && handle.index != 0, "bad handle %llu",
                static_cast<unsigned long long>(handle.to_u64()));
     for (const ModelNode& other : nodes_) {
@@ -289,8 +288,8 @@ class Harness {
   }
 
   void insert_at(std::uint32_t parent, std::uint32_t child, std::size_t index) {
-    const NodeId parent_handle = nodes_[parent].handle;
-    const NodeId child_handle = nodes_[child].handle;
+    const NodeHandle parent_handle = nodes_[parent].handle;
+    const NodeHandle child_handle = nodes_[child].handle;
     const auto result = tree_.insert_child_at(parent_handle, index, child_handle);
     TRACE("insert %u under %u at %zu: %s\n", child, parent, index, result.ok() ? "ok" : "refused");
 
@@ -390,7 +389,7 @@ class Harness {
   // Any 64-bit pattern as a handle: it resolves exactly when it is the
   // handle of a live node.
   void probe_handle() {
-    NodeId handle;
+    NodeHandle handle;
     if (in_.flag() && !nodes_.empty()) {
       handle = nodes_[in_.byte() % nodes_.size()].handle;
       handle.generation += in_.byte() % 3;
@@ -463,9 +462,9 @@ class Harness {
   // way and demands the very same numbers, rounded and unrounded.
   void compare_with_fresh_copy(const std::vector<std::uint32_t>& subtree, Size<AvailableSpace> space) {
     engine::Tree fresh;
-    std::vector<NodeId> copy(nodes_.size());
+    std::vector<NodeHandle> copy(nodes_.size());
     for (std::uint32_t member : subtree) {
-      const NodeId original = nodes_[member].handle;
+      const NodeHandle original = nodes_[member].handle;
       copy[member] = fresh.create_node(tree_.style(original)).value();
       if (const TextDimensions* text = tree_.text_dimensions(original)) {
         fresh.set_text_dimensions(copy[member], *text);
@@ -480,7 +479,7 @@ class Harness {
     FUZZ_CHECK(fresh.try_compute_layout(copy[subtree.front()], space, &Harness::fresh_measure, nullptr).ok(),
                "compute_layout failed on the copy");
     for (std::uint32_t member : subtree) {
-      const NodeId original = nodes_[member].handle;
+      const NodeHandle original = nodes_[member].handle;
       // The root's order is its place among its parent's children, which the
       // copy's root does not have.
       const bool is_root = member == subtree.front();
@@ -508,7 +507,7 @@ class Harness {
                  tree_.contains(entry.handle), entry.live);
       if (!entry.live) continue;
 
-      const std::optional<NodeId> parent = tree_.parent(entry.handle);
+      const std::optional<NodeHandle> parent = tree_.parent(entry.handle);
       FUZZ_CHECK(parent.has_value() == entry.parent.has_value(), "node %u: parent link differs", i);
       if (parent) {
         FUZZ_CHECK(*parent == nodes_[*entry.parent].handle && tree_.contains(*parent), "node %u: wrong parent", i);
@@ -528,7 +527,7 @@ class Harness {
 
       // No cycle: the chain of parents ends within the number of live nodes.
       std::size_t steps = 0;
-      for (std::optional<NodeId> up = parent; up; up = tree_.parent(*up)) {
+      for (std::optional<NodeHandle> up = parent; up; up = tree_.parent(*up)) {
         FUZZ_CHECK(++steps <= live_count_, "node %u: its parent chain loops", i);
       }
     }

@@ -20,7 +20,7 @@ namespace pavona::tree {
 using JsNodeId = std::uint32_t;
 // The engine's handle of a node: a slot of its node store and that slot's
 // generation. Only the registry below turns one into the other.
-using EngineHandle = engine::NodeId;
+using EngineHandle = engine::NodeHandle;
 
 // Hands out node ids from 0 upwards, one apart, never twice.
 class NodeRegistry {

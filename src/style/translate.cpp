@@ -82,7 +82,7 @@ engine::Style translate(const LayoutStyle& style) {
   using engine::FlexWrap;
   using engine::Overflow;
   using engine::Position;
-  using JustifyContent = engine::AlignContent;
+  using engine::JustifyContent;
   engine::Style result;
   result.display = text_field(kDisplayKeywords<Display>, kDisplayFallback<Display>, style.display, Display::Flex);
   result.position =

@@ -60,7 +60,7 @@ TEST(NodeRegistry, RefusesNewIdsAfterTheLastOne) {
 TEST(NodeRegistry, RegistryAloneHandsOutUntilTheEnd) {
   NodeRegistry registry(NodeRegistry::kIdCount - 1);
   ASSERT_TRUE(registry.check_room().ok());
-  EXPECT_EQ(registry.add(engine::NodeId{1, 1}), 4294967295u);
+  EXPECT_EQ(registry.add(engine::NodeHandle{1, 1}), 4294967295u);
   EXPECT_FALSE(registry.check_room().ok());
 }
 
