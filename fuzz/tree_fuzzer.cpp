@@ -35,7 +35,6 @@ constexpr std::size_t kMaxIssued = 256;  // nodes created over one input
 constexpr std::size_t kMaxLive = 64;
 constexpr std::size_t kMaxSteps = 400;
 
-
 bool same_edges(const engine::Edges<float>& a, const engine::Edges<float>& b) {
   return same_number(a.left, b.left) && same_number(a.right, b.right) && same_number(a.top, b.top) &&
          same_number(a.bottom, b.bottom);
@@ -55,9 +54,10 @@ Layout with_order(Layout layout, bool clear) {
 
 // For reading a failure: the fields of a layout.
 void print_layout(const char* label, const Layout& l) {
-  std::fprintf(stderr, "  %s: x %a y %a size %a x %a content %a x %a border %a %a %a %a padding %a %a %a %a margin %a %a %a %a order %u\n",
-               label,
-               l.x, l.y, l.width, l.height, l.content_width, l.content_height, l.border.left, l.border.right,
+  std::fprintf(stderr,
+               "  %s: x %a y %a size %a x %a content %a x %a border %a %a %a %a padding %a %a %a %a margin %a %a %a %a "
+               "order %u\n",
+               label, l.x, l.y, l.width, l.height, l.content_width, l.content_height, l.border.left, l.border.right,
                l.border.top, l.border.bottom, l.padding.left, l.padding.right, l.padding.top, l.padding.bottom,
                l.margin.left, l.margin.right, l.margin.top, l.margin.bottom, l.order);
 }
@@ -165,30 +165,78 @@ class Harness {
   void edit_style(Style& style) {
     using namespace engine;
     switch (in_.byte() % 26) {
-      case 0: style.display = read_enum<Display>(3); break;
-      case 1: style.position = read_enum<Position>(2); break;
-      case 2: style.overflow_x = read_enum<Overflow>(4); break;
-      case 3: style.overflow_y = read_enum<Overflow>(4); break;
-      case 4: style.size.width = read_length(); break;
-      case 5: style.size.height = read_length(); break;
-      case 6: style.min_size.width = read_length(); break;
-      case 7: style.min_size.height = read_length(); break;
-      case 8: style.max_size.width = read_length(); break;
-      case 9: style.max_size.height = read_length(); break;
-      case 10: style.flex_direction = read_enum<FlexDirection>(4); break;
-      case 11: style.flex_wrap = read_enum<FlexWrap>(3); break;
-      case 12: style.flex_grow = in_.length(); break;
-      case 13: style.flex_shrink = in_.length(); break;
-      case 14: style.flex_basis = read_length(); break;
-      case 15: style.align_items = read_optional_enum<AlignItems>(7); break;
-      case 16: style.align_self = read_optional_enum<AlignItems>(7); break;
-      case 17: style.align_content = read_optional_enum<AlignContent>(9); break;
-      case 18: style.justify_content = read_optional_enum<JustifyContent>(9); break;
-      case 19: edge(style.margin) = read_length(); break;
-      case 20: edge(style.padding) = read_length_percentage(); break;
-      case 21: edge(style.border) = read_length_percentage(); break;
-      case 22: style.gap.width = read_length_percentage(); break;
-      case 23: style.gap.height = read_length_percentage(); break;
+      case 0:
+        style.display = read_enum<Display>(3);
+        break;
+      case 1:
+        style.position = read_enum<Position>(2);
+        break;
+      case 2:
+        style.overflow_x = read_enum<Overflow>(4);
+        break;
+      case 3:
+        style.overflow_y = read_enum<Overflow>(4);
+        break;
+      case 4:
+        style.size.width = read_length();
+        break;
+      case 5:
+        style.size.height = read_length();
+        break;
+      case 6:
+        style.min_size.width = read_length();
+        break;
+      case 7:
+        style.min_size.height = read_length();
+        break;
+      case 8:
+        style.max_size.width = read_length();
+        break;
+      case 9:
+        style.max_size.height = read_length();
+        break;
+      case 10:
+        style.flex_direction = read_enum<FlexDirection>(4);
+        break;
+      case 11:
+        style.flex_wrap = read_enum<FlexWrap>(3);
+        break;
+      case 12:
+        style.flex_grow = in_.length();
+        break;
+      case 13:
+        style.flex_shrink = in_.length();
+        break;
+      case 14:
+        style.flex_basis = read_length();
+        break;
+      case 15:
+        style.align_items = read_optional_enum<AlignItems>(7);
+        break;
+      case 16:
+        style.align_self = read_optional_enum<AlignItems>(7);
+        break;
+      case 17:
+        style.align_content = read_optional_enum<AlignContent>(9);
+        break;
+      case 18:
+        style.justify_content = read_optional_enum<JustifyContent>(9);
+        break;
+      case 19:
+        edge(style.margin) = read_length();
+        break;
+      case 20:
+        edge(style.padding) = read_length_percentage();
+        break;
+      case 21:
+        edge(style.border) = read_length_percentage();
+        break;
+      case 22:
+        style.gap.width = read_length_percentage();
+        break;
+      case 23:
+        style.gap.height = read_length_percentage();
+        break;
       case 24: {
         const Length margin = read_length();
         style.margin = {margin, margin, margin, margin};
@@ -235,20 +283,42 @@ class Harness {
 
   void run_operation() {
     switch (in_.byte() % 14) {
-      case 0: create(); break;
+      case 0:
+        create();
+        break;
       case 1:
-      case 2: create_child(); break;
+      case 2:
+        create_child();
+        break;
       case 3:
-      case 4: insert(read_number(), read_number()); break;
-      case 5: remove_child(read_number(), read_number()); break;
-      case 6: remove_node(read_number()); break;
-      case 7: set_style(read_number()); break;
-      case 8: set_display(read_number()); break;
-      case 9: set_text(read_number()); break;
-      case 10: mark_dirty(read_number()); break;
+      case 4:
+        insert(read_number(), read_number());
+        break;
+      case 5:
+        remove_child(read_number(), read_number());
+        break;
+      case 6:
+        remove_node(read_number());
+        break;
+      case 7:
+        set_style(read_number());
+        break;
+      case 8:
+        set_display(read_number());
+        break;
+      case 9:
+        set_text(read_number());
+        break;
+      case 10:
+        mark_dirty(read_number());
+        break;
       case 11:
-      case 12: compute(read_number()); break;
-      default: probe_handle(); break;
+      case 12:
+        compute(read_number());
+        break;
+      default:
+        probe_handle();
+        break;
     }
   }
 
@@ -491,8 +561,9 @@ class Harness {
       }
       FUZZ_CHECK(same_layout(unrounded, fresh_unrounded),
                  "node %u: unrounded layout differs from a recomputation with empty caches", member);
-      FUZZ_CHECK(same_layout(with_order(tree_.layout(original), is_root), with_order(fresh.layout(copy[member]), is_root)),
-                 "node %u: rounded layout differs from a recomputation with empty caches", member);
+      FUZZ_CHECK(
+          same_layout(with_order(tree_.layout(original), is_root), with_order(fresh.layout(copy[member]), is_root)),
+          "node %u: rounded layout differs from a recomputation with empty caches", member);
     }
   }
 
@@ -514,8 +585,8 @@ class Harness {
         const auto& siblings = nodes_[*entry.parent].children;
         FUZZ_CHECK(std::count(siblings.begin(), siblings.end(), i) == 1, "node %u: not once in its parent", i);
       }
-      FUZZ_CHECK(tree_.child_count(entry.handle) == entry.children.size(), "node %u: %zu children, expected %zu",
-                 i, tree_.child_count(entry.handle), entry.children.size());
+      FUZZ_CHECK(tree_.child_count(entry.handle) == entry.children.size(), "node %u: %zu children, expected %zu", i,
+                 tree_.child_count(entry.handle), entry.children.size());
       for (std::size_t k = 0; k < entry.children.size(); ++k) {
         const std::uint32_t child = entry.children[k];
         FUZZ_CHECK(nodes_[child].live && nodes_[child].parent == i, "model: child %u of %u", child, i);
