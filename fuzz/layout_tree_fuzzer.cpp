@@ -488,7 +488,7 @@ class Harness {
       }
       FUZZ_CHECK(found.ok() && engine.contains(found.value()), "id %u does not resolve to a live node", id);
       const ModelNode& node = nodes_[id];
-      const std::optional<engine::NodeId> parent = engine.parent(found.value());
+      const std::optional<engine::NodeHandle> parent = engine.parent(found.value());
       FUZZ_CHECK(
           parent.has_value() == node.parent.has_value() && (!parent || *parent == tree_.find(*node.parent).value()),
           "id %u: parent link differs", id);

@@ -4,6 +4,7 @@
 // failed call leaves the tree as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -19,7 +20,7 @@ namespace pavona::tree {
 using JsNodeId = std::uint32_t;
 // The engine's handle of a node: a slot of its node store and that slot's
 // generation. Only the registry below turns one into the other.
-using EngineHandle = engine::NodeId;
+using EngineHandle = engine::NodeHandle;
 
 // Hands out node ids from 0 upwards, one apart, never twice.
 class NodeRegistry {
@@ -38,6 +39,11 @@ class NodeRegistry {
   // The engine node of a registered id, or "Node {id} not found".
   CallResult<EngineHandle> find(JsNodeId id) const;
   void remove(JsNodeId id) { nodes_.erase(id); }
+  // The bytes of the id map: its entries and its buckets.
+  std::size_t allocated_bytes() const {
+    return nodes_.size() * (sizeof(void*) + sizeof(decltype(nodes_)::value_type)) +
+           nodes_.bucket_count() * sizeof(void*);
+  }
 
  private:
   std::unordered_map<JsNodeId, EngineHandle> nodes_;
@@ -70,12 +76,30 @@ class LayoutTree {
   CallResult<void> set_text_dimensions(JsNodeId id, double width, double height);
 
   CallResult<EngineHandle> find(JsNodeId id) const { return registry_.find(id); }
+
+  // The bytes of native memory the tree holds (see engine::Tree::allocated_bytes),
+  // the id map and this object included. Changes with create_node and
+  // remove_node only.
+  std::size_t native_bytes() const {
+    return sizeof(LayoutTree) + engine_.allocated_bytes() + registry_.allocated_bytes();
+  }
+  // How far native_bytes() moved since the last call (the first call: since
+  // nothing), for whoever tells the host what the tree holds.
+  std::int64_t take_memory_change() {
+    const std::size_t now = native_bytes();
+    const auto change = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(reported_bytes_);
+    reported_bytes_ = now;
+    return change;
+  }
+  // The sum of every change taken so far.
+  std::size_t reported_bytes() const { return reported_bytes_; }
   engine::Tree& engine_tree() { return engine_; }
   const engine::Tree& engine_tree() const { return engine_; }
 
  private:
   engine::Tree engine_{16};
   NodeRegistry registry_;
+  std::size_t reported_bytes_ = 0;
 };
 
 }  // namespace pavona::tree

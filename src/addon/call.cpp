@@ -109,8 +109,6 @@ ErrorRecord capture(napi_env env, napi_value exception, int depth) {
 
 }  // namespace
 
-const napi_type_tag kLayoutTreeTag{0x7061766f6e615f6cULL, 0x61796f7574547265ULL};
-
 std::string_view value_type_name(napi_valuetype type) {
   switch (type) {
     case napi_undefined:

@@ -11,14 +11,12 @@
 namespace pavona::addon {
 namespace {
 
-// V8 sees a small object per tree. Telling it what the nodes behind it hold
-// (about a kibibyte each: style, two layouts, the cache) makes it collect
-// dropped trees before their native memory piles up.
-constexpr std::int64_t kBytesPerNode = 1024;
-
-void report_node_memory(napi_env env, std::int64_t nodes) {
+// V8 sees a small object per tree. Telling it what the native memory behind
+// it holds makes it collect dropped trees before that memory piles up.
+void report_memory(napi_env env, tree::LayoutTree& tree) {
+  const std::int64_t change = tree.take_memory_change();
   std::int64_t total = 0;
-  napi_adjust_external_memory(env, nodes * kBytesPerNode, &total);
+  if (change != 0) napi_adjust_external_memory(env, change, &total);
 }
 
 // The shape every method shares: read the call, find the native tree, run the
@@ -50,9 +48,10 @@ napi_value compute_layout_method(napi_env env, napi_callback_info info) {
 
 napi_value create_node_method(napi_env env, napi_callback_info info) {
   return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const style::LayoutStyle style, read_layout_style(env, args[0]));
-    PAVONA_TRY(const tree::JsNodeId id, tree.create_node(style));
-    report_node_memory(env, 1);
+    StyleRead read(env);
+    PAVONA_TRY(const style::LayoutStyle* const style, read.layout_style(args[0]));
+    PAVONA_TRY(const tree::JsNodeId id, tree.create_node(*style));
+    report_memory(env, tree);
     return uint32_result(env, id);
   });
 }
@@ -97,7 +96,7 @@ napi_value remove_node_method(napi_env env, napi_callback_info info) {
   return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
     PAVONA_TRY(const tree::JsNodeId id, to_uint32(env, args[0]));
     PAVONA_CHECK(tree.remove_node(id));
-    report_node_memory(env, -1);
+    report_memory(env, tree);
     return undefined_result(env);
   });
 }
@@ -114,8 +113,9 @@ napi_value remove_child_method(napi_env env, napi_callback_info info) {
 napi_value set_style_method(napi_env env, napi_callback_info info) {
   return run_method<2>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
     PAVONA_TRY(const tree::JsNodeId id, to_uint32(env, args[0]));
-    PAVONA_TRY(const style::LayoutStyle style, read_layout_style(env, args[1]));
-    PAVONA_CHECK(tree.set_style(id, style));
+    StyleRead read(env);
+    PAVONA_TRY(const style::LayoutStyle* const style, read.layout_style(args[1]));
+    PAVONA_CHECK(tree.set_style(id, *style));
     return undefined_result(env);
   });
 }
@@ -130,9 +130,13 @@ napi_value set_text_dimensions_method(napi_env env, napi_callback_info info) {
   });
 }
 
+// Runs inside the garbage collection that found the instance dead (see
+// node_api_module_get_api_version_v1): it frees native memory and makes the
+// one call that the collector allows, and touches no JavaScript value.
 void finalize_tree(napi_env env, void* native, void*) {
   auto* tree = static_cast<tree::LayoutTree*>(native);
-  report_node_memory(env, -static_cast<std::int64_t>(tree->engine_tree().node_count()));
+  std::int64_t total = 0;
+  napi_adjust_external_memory(env, -static_cast<std::int64_t>(tree->reported_bytes()), &total);
   delete tree;
 }
 
@@ -147,6 +151,7 @@ CallResult<void> attach_tree(napi_env env, napi_value receiver) {
     delete native;
     return fail(host_failure(status, "Failed to initialize class `constructor`"));
   }
+  report_memory(env, *native);
   return {};
 }
 
@@ -188,6 +193,8 @@ constexpr std::array<ClassEntry, 12> kMethods{{
     {"setTextDimensions", set_text_dimensions_method},
 }};
 
+// Runs when the environment ends, never from a garbage collection, so it may
+// delete references.
 void finalize_environment(napi_env env, void* data, void*) {
   auto* environment = static_cast<EnvironmentData*>(data);
   if (environment->layout_tree_class != nullptr) napi_delete_reference(env, environment->layout_tree_class);
@@ -195,6 +202,7 @@ void finalize_environment(napi_env env, void* data, void*) {
   if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
   if (environment->pre_reader != nullptr) napi_delete_reference(env, environment->pre_reader);
   if (environment->last_receiver != nullptr) napi_delete_reference(env, environment->last_receiver);
+  free_style_read_rooms(*environment);
   delete environment;
 }
 
@@ -250,6 +258,12 @@ EnvironmentData* environment_data(napi_env env) {
 }
 
 }  // namespace pavona::addon
+
+// The Node-API version the module asks for: see kModuleApiVersion, and the
+// finalizers above.
+extern "C" NAPI_MODULE_EXPORT std::int32_t node_api_module_get_api_version_v1() {
+  return pavona::addon::kModuleApiVersion;
+}
 
 extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env, napi_value exports) {
   pavona::addon::bind_node_api_to_host();

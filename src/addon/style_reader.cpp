@@ -80,6 +80,12 @@ struct PreReadList {
   std::size_t count = 0;
   napi_value stop_value = nullptr;  // the value of lookup `count` when the list stopped
   bool stopped = false;
+
+  void clear() {
+    count = 0;
+    stop_value = nullptr;
+    stopped = false;
+  }
 };
 
 // What one lookup gave: a JavaScript value in `raw`, or what the pre-reader
@@ -278,15 +284,14 @@ CallResult<style::Dimension> read_dimension(Keys& keys, const Value& object) {
 // when there is no pre-reader, when it is already running (a getter that
 // calls back into a tree) or when it cannot run; a JavaScript exception from
 // a getter or a trap ends the read as it would end a lookup.
-CallResult<PreReadList> pre_read(napi_env env, napi_value object) {
-  PreReadList list;
-  EnvironmentData* data = environment_data(env);
-  if (data == nullptr || data->pre_reader == nullptr || data->pre_reader_running) return list;
+CallResult<void> pre_read(napi_env env, EnvironmentData* data, napi_value object, PreReadList& list) {
+  list.clear();
+  if (data == nullptr || data->pre_reader == nullptr || data->pre_reader_running) return {};
   napi_value reader = nullptr;
   napi_value receiver = nullptr;
   if (napi_get_reference_value(env, data->pre_reader, &reader) != napi_ok || reader == nullptr ||
       napi_get_undefined(env, &receiver) != napi_ok) {
-    return list;
+    return {};
   }
   napi_value stop_value = nullptr;
   data->pre_reader_running = true;
@@ -295,7 +300,7 @@ CallResult<PreReadList> pre_read(napi_env env, napi_value object) {
   if (status == napi_pending_exception) {
     return fail(host_failure(status, "Failed to get property with field " + quoted(name_of(Key::position))));
   }
-  if (status != napi_ok) return list;
+  if (status != napi_ok) return {};
   const auto* numbers = reinterpret_cast<const double*>(data->pre_read_buffer);
   const auto* kinds = reinterpret_cast<const std::uint8_t*>(data->pre_read_buffer + kPreReadCapacity * sizeof(double));
   std::size_t count = 0;
@@ -304,11 +309,14 @@ CallResult<PreReadList> pre_read(napi_env env, napi_value object) {
     list.numbers[count] = numbers[count];
     ++count;
   }
-  if (count == kPreReadCapacity || kinds[count] == static_cast<std::uint8_t>(PreRead::Nothing)) return PreReadList{};
+  if (count == kPreReadCapacity || kinds[count] == static_cast<std::uint8_t>(PreRead::Nothing)) {
+    list.clear();
+    return {};
+  }
   list.count = count;
   list.stopped = kinds[count] == static_cast<std::uint8_t>(PreRead::Stopped);
   list.stop_value = stop_value;
-  return list;
+  return {};
 }
 
 // The pre-reader's factory arguments after the two typed arrays: the known
@@ -389,11 +397,12 @@ CallResult<napi_ref> create_style_keys(napi_env env) {
   return reference;
 }
 
-CallResult<style::LayoutStyle> read_layout_style(napi_env env, napi_value value) {
-  PAVONA_TRY(const PreReadList pre_read_list, pre_read(env, value));
+// Fills `s`, which starts empty, from the style value.
+CallResult<void> read_layout_style(napi_env env, EnvironmentData* data, napi_value value, PreReadList& pre_read_list,
+                                   style::LayoutStyle& s) {
+  PAVONA_CHECK(pre_read(env, data, value, pre_read_list));
   Keys keys(env, pre_read_list);
   const Value object{PreRead::Absent, value, 0.0};
-  style::LayoutStyle s;
   constexpr std::string_view kType = "LayoutStyle";
   PAVONA_CHECK(read_field(keys, object, Key::position, kType, s.position, text_field));
   PAVONA_CHECK(read_field(keys, object, Key::display, kType, s.display, text_field));
@@ -419,7 +428,49 @@ CallResult<style::LayoutStyle> read_layout_style(napi_env env, napi_value value)
   PAVONA_CHECK(read_field(keys, object, Key::gap, kType, s.gap, number_field));
   PAVONA_CHECK(read_field(keys, object, Key::columnGap, kType, s.column_gap, number_field));
   PAVONA_CHECK(read_field(keys, object, Key::rowGap, kType, s.row_gap, number_field));
-  return s;
+  return {};
+}
+
+// What one style read works in: the pre-read lookups and the record.
+struct StyleReadRoom {
+  PreReadList pre_read;
+  style::LayoutStyle style;
+};
+
+// Rooms beyond this many are freed when the last read ends: deep nesting is rare.
+constexpr std::size_t kSpareStyleReadRooms = 4;
+
+StyleRead::StyleRead(napi_env env) : env_(env), data_(environment_data(env)), room_(nullptr) {
+  if (data_ == nullptr) {
+    room_ = new StyleReadRoom();
+    return;
+  }
+  std::vector<StyleReadRoom*>& rooms = data_->style_read_rooms;
+  if (data_->style_reads_in_progress == rooms.size()) rooms.push_back(new StyleReadRoom());
+  room_ = rooms[data_->style_reads_in_progress++];
+}
+
+StyleRead::~StyleRead() {
+  if (data_ == nullptr) {
+    delete room_;
+    return;
+  }
+  room_->style = style::LayoutStyle{};
+  std::vector<StyleReadRoom*>& rooms = data_->style_read_rooms;
+  if (--data_->style_reads_in_progress == 0 && rooms.size() > kSpareStyleReadRooms) {
+    for (std::size_t i = kSpareStyleReadRooms; i < rooms.size(); ++i) delete rooms[i];
+    rooms.resize(kSpareStyleReadRooms);
+  }
+}
+
+CallResult<const style::LayoutStyle*> StyleRead::layout_style(napi_value value) {
+  PAVONA_CHECK(read_layout_style(env_, data_, value, room_->pre_read, room_->style));
+  return &room_->style;
+}
+
+void free_style_read_rooms(EnvironmentData& data) {
+  for (StyleReadRoom* room : data.style_read_rooms) delete room;
+  data.style_read_rooms.clear();
 }
 
 }  // namespace pavona::addon

@@ -80,9 +80,9 @@ engine::Style translate(const LayoutStyle& style) {
   using engine::Display;
   using engine::FlexDirection;
   using engine::FlexWrap;
+  using engine::JustifyContent;
   using engine::Overflow;
   using engine::Position;
-  using JustifyContent = engine::AlignContent;
   engine::Style result;
   result.display = text_field(kDisplayKeywords<Display>, kDisplayFallback<Display>, style.display, Display::Flex);
   result.position =

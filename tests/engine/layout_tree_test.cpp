@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
+
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+#include <malloc.h>
+#define PAVONA_HAS_MALLINFO2 1
+#endif
 
 #include "engine/node_store.h"
 #include "pavona_layout/layout.h"
@@ -54,7 +60,7 @@ TEST(NodeRegistry, RefusesNewIdsAfterTheLastOne) {
 TEST(NodeRegistry, RegistryAloneHandsOutUntilTheEnd) {
   NodeRegistry registry(NodeRegistry::kIdCount - 1);
   ASSERT_TRUE(registry.check_room().ok());
-  EXPECT_EQ(registry.add(engine::NodeId{1, 1}), 4294967295u);
+  EXPECT_EQ(registry.add(engine::NodeHandle{1, 1}), 4294967295u);
   EXPECT_FALSE(registry.check_room().ok());
 }
 
@@ -164,6 +170,51 @@ TEST(DirtyMarking, EditsClearTheNodeAndItsAncestorsOnly) {
     c.run(chain);
     EXPECT_EQ(chain.cached_nodes(), c.cached_after) << c.edit;
   }
+}
+
+// What a tree reports to V8 as external memory is what it holds on the heap:
+// checked against the allocator's own count (glibc's from 2.33 on, so not
+// under a sanitizer, whose allocator keeps none).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PAVONA_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PAVONA_SANITIZED_ALLOCATOR 1
+#endif
+
+TEST(NativeBytes, CountWhatTheTreeHoldsOnTheHeap) {
+#if !defined(PAVONA_HAS_MALLINFO2) || defined(PAVONA_SANITIZED_ALLOCATOR)
+  GTEST_SKIP() << "needs glibc's allocator statistics";
+#else
+  struct Case {
+    const char* name;
+    int nodes;
+    int removed;  // the last nodes removed again
+  };
+  for (const Case& c : {Case{"1,000 nodes laid out", 1000, 0}, Case{"20,000 nodes laid out", 20000, 0},
+                        Case{"20,000 nodes, half removed", 20000, 10000}}) {
+    const auto in_use = [] {
+      const struct mallinfo2 info = mallinfo2();
+      return info.uordblks + info.hblkhd;  // small blocks, and the large ones that are mapped on their own
+    };
+    const std::size_t before = in_use();
+    auto tree = std::make_unique<LayoutTree>();
+    const JsNodeId root = tree->create_node({}).value();
+    for (int i = 1; i < c.nodes; ++i) {
+      const JsNodeId id = tree->create_node({}).value();
+      ASSERT_TRUE(tree->insert_child(i % 10 == 0 ? root : id - 1, id, 0).ok());
+      ASSERT_TRUE(tree->set_text_dimensions(id, 10, 10).ok());
+    }
+    ASSERT_TRUE(layout::lay_out_subtree(*tree, root, 800, std::nullopt).ok());
+    for (int i = 0; i < c.removed; ++i) ASSERT_TRUE(tree->remove_node(static_cast<JsNodeId>(c.nodes - 1 - i)).ok());
+    const double held = static_cast<double>(in_use() - before);
+    const double counted = static_cast<double>(tree->native_bytes());
+    EXPECT_GT(counted, 0.8 * held) << c.name << ": counted " << counted << " of " << held << " bytes";
+    EXPECT_LT(counted, 1.25 * held) << c.name << ": counted " << counted << " of " << held << " bytes";
+  }
+#endif
 }
 
 }  // namespace
