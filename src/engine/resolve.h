@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "pavona_layout/engine.h"
@@ -24,10 +25,17 @@ inline std::optional<float> resolve(Length length, std::optional<float> basis) {
   return std::nullopt;
 }
 
-// A percentage of an indefinite basis resolves to 0.
+// Padding, border widths and gaps: a percentage of an indefinite basis
+// resolves to 0, and CSS has no negative values of them, so a negative one is
+// used as 0 (the style keeps it as given). NaN and the infinities pass
+// through, as for every other length.
 inline float resolve(LengthPercentage length, std::optional<float> basis) {
-  if (length.kind == LengthPercentage::Kind::Fixed) return length.value;
-  return basis ? length.value * *basis : 0.0f;
+  float value = 0.0f;
+  if (length.kind == LengthPercentage::Kind::Fixed)
+    value = length.value;
+  else if (basis)
+    value = length.value * *basis;
+  return value < 0.0f && std::isfinite(value) ? 0.0f : value;
 }
 
 inline OptionalSize resolve(Size<Length> size, OptionalSize basis) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/fit.h"
 #include "engine/node_store.h"
 #include "engine/rounding.h"
 #include "pavona_layout/engine.h"
@@ -188,6 +189,66 @@ TEST(HostileInput, NonFiniteNegativeAndHugeNumbersFinish) {
         EXPECT_TRUE(tree.try_compute_layout(root, space, measure_text, nullptr).ok());
         EXPECT_EQ(std::memcmp(&first, &tree.layout(tree.child_at(root, 0)), sizeof(Layout)), 0);
       }
+    }
+  }
+}
+
+// "Does it fit": sizes within float error of the limit fit; infinities and
+// NaN compare as plain numbers.
+TEST(Fit, ExceedsOnlyBeyondFloatError) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  float fifths = 0.0f;
+  for (int i = 0; i < 5; ++i) fifths += 0.2f * 99.0f;
+  struct Case {
+    float size, limit;
+    bool exceeds;
+  };
+  const Case cases[] = {
+      {fifths, 99.0f, false},      {99.01f, 99.0f, true}, {0.0f, 0.0f, false}, {1e-6f, 0.0f, true},
+      {10000.05f, 10000.0f, true}, {inf, 99.0f, true},    {99.0f, inf, false}, {inf, inf, false},
+      {99.0f, -inf, true},         {nan, 99.0f, false},   {99.0f, nan, false}, {-5.0f, -5.000001f, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exceeds(c.size, c.limit), c.exceeds) << c.size << " against " << c.limit;
+}
+
+// CSS has no negative padding, border width or gap: a negative one is used
+// (and reported) as 0 while the style keeps it; NaN and the infinities pass
+// through as for every other length.
+TEST(HostileInput, NegativePaddingBorderAndGapAreUsedAsZero) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float given;
+    float used;
+  };
+  const Case cases[] = {{-5.0f, 0.0f}, {-0.25f, 0.0f}, {-1e30f, 0.0f}, {3.0f, 3.0f},
+                        {nan, nan},    {inf, inf},     {-inf, -inf}};
+  const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (const Case& c : cases) {
+    Tree tree;
+    Style container;
+    container.gap = {LengthPercentage::fixed(c.given), LengthPercentage::fixed(c.given)};
+    const NodeHandle root = tree.create_node(container).value();
+    Style item;
+    item.padding.left = LengthPercentage::fixed(c.given);
+    item.border.top = LengthPercentage::fixed(c.given);
+    NodeHandle items[2];
+    for (NodeHandle& id : items) {
+      id = tree.create_node(item).value();
+      tree.set_text_dimensions(id, {20.0f, 10.0f});
+      ASSERT_TRUE(tree.insert_child_at(root, tree.child_count(root), id).ok());
+    }
+    EXPECT_TRUE(tree.try_compute_layout(root, kWide, measure_text, nullptr).ok());
+    const Layout& first = tree.unrounded_layout(items[0]);
+    EXPECT_TRUE(same(first.padding.left, c.used)) << c.given << ": padding " << first.padding.left;
+    EXPECT_TRUE(same(first.border.top, c.used)) << c.given << ": border " << first.border.top;
+    EXPECT_TRUE(same(tree.style(items[0]).padding.left.value, c.given)) << c.given << ": the style keeps it";
+    EXPECT_TRUE(same(tree.style(root).gap.width.value, c.given));
+    if (c.used == 0.0f) {
+      // The text keeps its width and the second item starts where the first ends.
+      EXPECT_EQ(first.width, 20.0f) << c.given;
+      EXPECT_EQ(tree.unrounded_layout(items[1]).x, 20.0f) << c.given;
     }
   }
 }

@@ -1,6 +1,7 @@
 // CSS Flexbox 9.7: resolving flexible lengths.
 #include <cmath>
 
+#include "engine/fit.h"
 #include "engine/flex/flex_internal.h"
 
 namespace pavona::engine::flex {
@@ -16,7 +17,7 @@ float clamped_target(const FlexItem& item) {
   const float gaps = items.empty() ? 0.0f : gap * static_cast<float>(items.size() - 1);
 
   // Step 1: the used flex factor.
-  const bool growing = outer_hypothetical_main_sum(items, gap) < inner_main;
+  const bool growing = exceeds(inner_main, outer_hypothetical_main_sum(items, gap));
 
   // Step 2: size inflexible items.
   for (FlexItem& item : items) {

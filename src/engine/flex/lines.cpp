@@ -1,6 +1,7 @@
 // CSS Flexbox 9.3: collecting flex items into flex lines.
 #include <algorithm>
 
+#include "engine/fit.h"
 #include "engine/flex/flex_internal.h"
 
 namespace pavona::engine::flex {
@@ -16,7 +17,7 @@ namespace pavona::engine::flex {
   float used = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const float outer = items[i].outer_hypothetical_main();
-    if (i > begin && used + gap + outer > line_limit) {
+    if (i > begin && exceeds(used + gap + outer, line_limit)) {
       append_line(lines, begin, i);
       begin = i;
       used = outer;

@@ -70,6 +70,26 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
     return output;
   }
 
+  // DEVIATION: CSS Grid 11.6 grows the rows of a container of auto height
+  // only as far as its max-height lets them. Chromium sizes them for an
+  // indefinite height instead (from the items' max-content contributions) and
+  // lets them overflow the clamped container, except where an item holds a
+  // flex container that wraps columns at its area's height: then it sizes the
+  // rows once more (step 4) with the container's clamped height as a definite
+  // available space, which makes the items' minimum contributions the base
+  // sizes (11.5) and shares the rest up to the growth limits (11.6).
+  if (!box.known.height) {
+    const float content_height = state.rows.total_size();
+    const float clamped_height = clamp_border_box(content_height + box.padding_border_sum.height, box.min.height,
+                                                  box.max.height, box.padding_border_sum.height) -
+                                 box.padding_border_sum.height;
+    if (clamped_height != content_height &&
+        std::any_of(state.items.begin(), state.items.end(),
+                    [&](const GridItem& item) { return wraps_columns_in_row(context, item.node, state.walk); })) {
+      size_rows(style, box, clamped_height, state);
+    }
+  }
+
   // Step 5: the container takes the grid's size as its content size, and the
   // tracks are aligned inside it (CSS Grid 10.5).
   const float border_width = inner_width + box.padding_border_sum.width;

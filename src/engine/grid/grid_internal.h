@@ -185,6 +185,10 @@ void compute_column_contributions(LayoutContext& context, GridState& state);
 // the definition); such items are looked at again in steps 3 and 4.
 bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack);
 
+// Whether an item holds a flex container that wraps columns at its area's
+// height; the rows are then sized again against a clamped container height.
+bool wraps_columns_in_row(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack);
+
 // CSS Grid 11.1 steps 3 and 4: the column contributions of the row-dependent
 // items in their rows' heights (state.column_contributions holds them before
 // and after). Returns whether any changed.

@@ -102,6 +102,28 @@ bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<Nod
   return false;
 }
 
+// Whether an item holds a flex container that wraps columns at a height its
+// grid area gives it: the item itself or a box inside it reached through
+// boxes of auto or percentage height (a fixed height cuts the chain). The
+// walk looks at no more than kRowDependenceBudget boxes per item.
+bool wraps_columns_in_row(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack) {
+  int budget = kRowDependenceBudget;
+  stack.assign(1, item);
+  while (!stack.empty()) {
+    if (--budget < 0) return false;
+    const NodeIndex node = stack.back();
+    stack.pop_back();
+    const Style& style = context.style(node);
+    if (style.display == Display::None || (node != item && style.position == Position::Absolute)) continue;
+    if (style.size.height.kind == Length::Kind::Fixed) continue;
+    const bool column =
+        style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse;
+    if (style.display != Display::Grid && column && style.flex_wrap != FlexWrap::NoWrap) return true;
+    for (NodeIndex child : context.children(node)) stack.push_back(child);
+  }
+  return false;
+}
+
 namespace {
 
 // CSS Grid 11.1 step 3: the item's outer min-content or max-content width

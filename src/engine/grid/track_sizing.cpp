@@ -1,6 +1,7 @@
 // CSS Grid 11.3-11.8: the track sizing algorithm.
 #include <algorithm>
 
+#include "engine/fit.h"
 #include "engine/grid/grid_internal.h"
 #include "engine/resolve.h"
 
@@ -147,7 +148,7 @@ void maximize_tracks(GridAxis& axis, const AvailableGridSpace& space, std::vecto
   // The free space is infinite: every track grows to its growth limit...
   float maximized_size = 0.0f;
   for (const GridTrack& track : axis.tracks) maximized_size += track.growth_limit;
-  if (!space.max_inner_size || !(maximized_size > *space.max_inner_size)) {
+  if (!space.max_inner_size || !exceeds(maximized_size, *space.max_inner_size)) {
     for (GridTrack& track : axis.tracks) track.base_size = track.growth_limit;
     return;
   }
