@@ -75,14 +75,16 @@ float outer_width(LayoutContext& context, NodeIndex node, AvailableSpace constra
 
 }  // namespace
 
-// Whether an item's size under a given width can change with the height of
-// its grid area: some box of it has a percentage height, min-height,
-// max-height or flex-basis that resolves against the area, through boxes of
-// auto height. A box with a fixed height cuts the chain. The walk looks at
-// no more than kRowDependenceBudget boxes per item and answers no beyond.
 constexpr int kRowDependenceBudget = 64;
 
-bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack) {
+namespace {
+
+// Walks an item's boxes, the item first, through those that `descend`
+// accepts; whether `found` holds for one of them. Hidden boxes are skipped,
+// and no more than kRowDependenceBudget boxes are looked at (no beyond).
+template <typename Found, typename Descend>
+bool any_box_within(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack, Found found,
+                    Descend descend) {
   int budget = kRowDependenceBudget;
   stack.assign(1, item);
   while (!stack.empty()) {
@@ -91,37 +93,46 @@ bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<Nod
     stack.pop_back();
     const Style& style = context.style(node);
     if (style.display == Display::None) continue;
-    const auto percent = [](Length length) { return length.kind == Length::Kind::Percent; };
-    if (percent(style.size.height) || percent(style.min_size.height) || percent(style.max_size.height) ||
-        percent(style.flex_basis)) {
-      return true;
-    }
-    if (!style.size.height.is_auto()) continue;
+    if (found(node, style)) return true;
+    if (!descend(node, style)) continue;
     for (NodeIndex child : context.children(node)) stack.push_back(child);
   }
   return false;
 }
 
+}  // namespace
+
+// Whether an item's size under a given width can change with the height of
+// its grid area: some box of it has a percentage height, min-height,
+// max-height or flex-basis that resolves against the area, through boxes of
+// auto height. A box with a fixed height cuts the chain.
+bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack) {
+  const auto percent = [](Length length) { return length.kind == Length::Kind::Percent; };
+  return any_box_within(
+      context, item, stack,
+      [&](NodeIndex, const Style& style) {
+        return percent(style.size.height) || percent(style.min_size.height) || percent(style.max_size.height) ||
+               percent(style.flex_basis);
+      },
+      [](NodeIndex, const Style& style) { return style.size.height.is_auto(); });
+}
+
 // Whether an item holds a flex container that wraps columns at a height its
-// grid area gives it: the item itself or a box inside it reached through
-// boxes of auto or percentage height (a fixed height cuts the chain). The
-// walk looks at no more than kRowDependenceBudget boxes per item.
+// grid area gives it: the item itself or an in-flow box inside it reached
+// through boxes of auto or percentage height (a fixed height cuts the chain).
 bool wraps_columns_in_row(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack) {
-  int budget = kRowDependenceBudget;
-  stack.assign(1, item);
-  while (!stack.empty()) {
-    if (--budget < 0) return false;
-    const NodeIndex node = stack.back();
-    stack.pop_back();
-    const Style& style = context.style(node);
-    if (style.display == Display::None || (node != item && style.position == Position::Absolute)) continue;
-    if (style.size.height.kind == Length::Kind::Fixed) continue;
-    const bool column =
-        style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse;
-    if (style.display != Display::Grid && column && style.flex_wrap != FlexWrap::NoWrap) return true;
-    for (NodeIndex child : context.children(node)) stack.push_back(child);
-  }
-  return false;
+  const auto takes_area_height = [item](NodeIndex node, const Style& style) {
+    return (node == item || style.position != Position::Absolute) && style.size.height.kind != Length::Kind::Fixed;
+  };
+  return any_box_within(
+      context, item, stack,
+      [&](NodeIndex node, const Style& style) {
+        const bool column =
+            style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse;
+        return takes_area_height(node, style) && style.display != Display::Grid && column &&
+               style.flex_wrap != FlexWrap::NoWrap;
+      },
+      takes_area_height);
 }
 
 namespace {
