@@ -70,14 +70,15 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
     return output;
   }
 
-  // DEVIATION: CSS Grid 11.6 grows the rows of a container of auto height
-  // only as far as its max-height lets them. Chromium sizes them for an
-  // indefinite height instead (from the items' max-content contributions) and
-  // lets them overflow the clamped container, except where an item holds a
-  // flex container that wraps columns at its area's height: then it sizes the
-  // rows once more (step 4) with the container's clamped height as a definite
-  // available space, which makes the items' minimum contributions the base
-  // sizes (11.5) and shares the rest up to the growth limits (11.6).
+  // Step 4 against a clamped height, as Chromium lays it out: CSS Grid 11.6
+  // grows the rows of a container of auto height only as far as its
+  // max-height lets them, but Chromium sizes them for an indefinite height
+  // (from the items' max-content contributions) and lets them overflow the
+  // clamped container, except where an item holds a flex container that
+  // wraps columns at its area's height. Then the rows are sized once more
+  // with the container's clamped height as a definite available space,
+  // which makes the items' minimum contributions the base sizes (11.5) and
+  // shares the rest up to the growth limits (11.6).
   if (!box.known.height) {
     const float content_height = state.rows.total_size();
     const float clamped_height = clamp_border_box(content_height + box.padding_border_sum.height, box.min.height,
