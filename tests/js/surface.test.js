@@ -3,9 +3,6 @@
 // instances and the receiver check.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
 const { LayoutTree, throwsRecord } = require('./helpers');
 
 const METHODS = [
@@ -25,8 +22,8 @@ const METHODS = [
 const UNWRAP = 'Failed to unwrap exclusive reference of `LayoutTree` type from napi value';
 
 test('the addon exports LayoutTree alone; index.js and index.mjs re-export it', async () => {
-  const buildDir = process.platform === 'win32' ? 'build-win' : 'build';
-  const addon = require(path.join(__dirname, '../..', buildDir, 'pavona_layout.node'));
+  // The addon file that index.js chose (a local build or the prebuilt binary).
+  const addon = require(Object.keys(require.cache).find((file) => file.endsWith('.node')));
   assert.deepEqual(Reflect.ownKeys(addon), ['LayoutTree']);
   assert.equal(addon.LayoutTree.name, 'LayoutTree');
   assert.deepEqual(Object.keys(require('../../index.js')), ['LayoutTree', 'toSVG']);
@@ -126,18 +123,4 @@ test('a method that succeeds without a result returns undefined; ids and counts 
   ];
   assert.deepEqual(results, new Array(results.length).fill(undefined));
   assert.equal(tree.getChildCount(parent), 0);
-});
-
-test('index.js without a built addon throws one error that says how to build', () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pavona-unbuilt-'));
-  try {
-    fs.copyFileSync(path.join(__dirname, '../../index.js'), path.join(dir, 'index.js'));
-    assert.throws(() => require(path.join(dir, 'index.js')), (error) => {
-      assert.match(error.message, /not built/);
-      assert.match(error.message, /npm run build/);
-      return true;
-    });
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
 });
