@@ -8,16 +8,23 @@ const path = require('node:path');
 
 const ADDON = 'pavona_layout.node';
 
-// glibc or musl: Node.js built for glibc reports the glibc it runs on; built for musl, it reports none.
+// glibc or musl, from the dynamic loader that Node.js names in its ELF program headers (its path sits near the
+// start of the file); failing that, from the process report, which names a glibc version only on glibc.
 function linuxLibc() {
-  const report = process.report;
-  if (typeof report?.getReport !== 'function') return 'glibc';
-  const excluded = report.excludeNetwork;
-  report.excludeNetwork = true;
   try {
-    return report.getReport().header.glibcVersionRuntime ? 'glibc' : 'musl';
-  } finally {
-    report.excludeNetwork = excluded;
+    const head = Buffer.alloc(4096);
+    const fd = fs.openSync(process.execPath, 'r');
+    try {
+      fs.readSync(fd, head, 0, head.length, 0);
+    } finally {
+      fs.closeSync(fd);
+    }
+    const text = head.toString('latin1');
+    if (text.includes('/ld-musl-')) return 'musl';
+    if (text.includes('/ld-linux')) return 'glibc';
+    return process.report.getReport().header.glibcVersionRuntime ? 'glibc' : 'musl';
+  } catch {
+    return 'glibc';
   }
 }
 

@@ -14,16 +14,18 @@ const ROOT = path.join(__dirname, '..', '..');
 // The addon file this suite runs on: a local build or the prebuilt binary index.js chose.
 const ADDON = Object.keys(require.cache).find((file) => file.endsWith('.node'));
 const { libc, target: TARGET } = platformTarget();
+const LOCAL = 'build/pavona_layout.node';
+const PREBUILT = `prebuilds/${TARGET}/pavona_layout.node`;
+const PACKAGE_FILES = ['package.json', 'index.js', 'index.mjs', 'native.js', 'lib', 'scripts/install.js', 'scripts/build.js'];
+const unixOnly = process.platform === 'win32' && 'the source build runs on Unix-like systems';
 
-// An installed copy of the package in node_modules/pavona_layout of an empty project, with the given files
-// at their paths in the package: 'good' is the working addon, 'junk' a file that is no shared library.
+// An installed copy of the package in node_modules/pavona_layout of an empty project, with binaries at the
+// given paths of the package: 'good' is the working addon, 'junk' a file that is no shared library.
 function installedCopy(t, binaries) {
   const project = fs.mkdtempSync(path.join(os.tmpdir(), 'pavona-installed-'));
   t.after(() => fs.rmSync(project, { recursive: true, force: true }));
   const pkg = path.join(project, 'node_modules', 'pavona_layout');
-  for (const file of ['package.json', 'index.js', 'index.mjs', 'native.js', 'lib', 'scripts/install.js', 'scripts/build.js']) {
-    fs.cpSync(path.join(ROOT, file), path.join(pkg, file), { recursive: true });
-  }
+  for (const file of PACKAGE_FILES) fs.cpSync(path.join(ROOT, file), path.join(pkg, file), { recursive: true });
   for (const [file, kind] of Object.entries(binaries)) {
     fs.mkdirSync(path.dirname(path.join(pkg, file)), { recursive: true });
     if (kind === 'good') fs.copyFileSync(ADDON, path.join(pkg, file));
@@ -32,50 +34,46 @@ function installedCopy(t, binaries) {
   return { project, pkg };
 }
 
-// Runs a script in the project with no PATH to find tools on (no cmake, no compiler, no make).
-function runIn(project, args, env = {}) {
+// Runs node in the project with a PATH that finds no tools (no cmake, no compiler, no make) unless env gives one.
+function runIn(t, project, args, env = {}) {
   const bare = fs.mkdtempSync(path.join(os.tmpdir(), 'pavona-path-'));
-  try {
-    const childEnv = { ...process.env, PATH: bare, ...env };
-    delete childEnv.CXX;
-    return spawnSync(process.execPath, args, { cwd: project, encoding: 'utf8', env: childEnv });
-  } finally {
-    fs.rmSync(bare, { recursive: true, force: true });
-  }
+  t.after(() => fs.rmSync(bare, { recursive: true, force: true }));
+  const childEnv = { ...process.env, PATH: bare, ...env };
+  delete childEnv.CXX;
+  return spawnSync(process.execPath, args, { cwd: project, encoding: 'utf8', env: childEnv });
 }
 
+// Lays out one box and prints its size, then the addon file that was loaded.
 const LAYOUT = `
   const tree = new LayoutTree();
   const root = tree.createNode({ width: { value: 120, unit: 'px' }, height: { value: 30, unit: 'px' } });
   tree.computeLayout(root, 500);
   const box = tree.getLayout(root);
-  console.log(box.width + 'x' + box.height);`;
+  console.log(box.width + 'x' + box.height);
+  console.log(Object.keys(require.cache).find((file) => file.endsWith('.node')));`;
 
 test('the loader takes the first binary that loads: a local build before the prebuilt one', async (t) => {
-  const prebuilt = `prebuilds/${TARGET}/pavona_layout.node`;
   const cases = [
-    { name: 'prebuilt only', binaries: { [prebuilt]: 'good' }, loads: prebuilt },
-    { name: 'local build and prebuilt', binaries: { 'build/pavona_layout.node': 'good', [prebuilt]: 'good' }, loads: 'build/pavona_layout.node' },
-    { name: 'broken local build', binaries: { 'build/pavona_layout.node': 'junk', [prebuilt]: 'good' }, loads: prebuilt },
+    { name: 'prebuilt only', binaries: { [PREBUILT]: 'good' }, loads: PREBUILT },
+    { name: 'local build and prebuilt', binaries: { [LOCAL]: 'good', [PREBUILT]: 'good' }, loads: LOCAL },
+    { name: 'broken local build', binaries: { [LOCAL]: 'junk', [PREBUILT]: 'good' }, loads: PREBUILT },
   ];
   for (const { name, binaries, loads } of cases) {
     await t.test(name, (t) => {
-      const { project } = installedCopy(t, binaries);
-      const script = `const { LayoutTree } = require('pavona_layout');${LAYOUT}
-        console.log(Object.keys(require.cache).find((file) => file.endsWith('.node')));`;
-      const child = runIn(project, ['-e', script]);
+      const { project, pkg } = installedCopy(t, binaries);
+      const child = runIn(t, project, ['-e', `const { LayoutTree } = require('pavona_layout');${LAYOUT}`]);
       assert.equal(child.status, 0, child.stderr);
       const [size, loaded] = child.stdout.trim().split('\n');
       assert.equal(size, '120x30');
-      assert.equal(path.relative(path.join(project, 'node_modules', 'pavona_layout'), loaded).split(path.sep).join('/'), loads);
+      assert.equal(path.relative(pkg, loaded), path.normalize(loads));
     });
   }
 });
 
-test('when no binary loads, one error says the platform, what was tried and why, what ships, and how to build', async (t) => {
+test('when no binary loads, one error says the platform, what was tried and why, what ships, how to build', async (t) => {
   const cases = [
-    { name: 'nothing for this platform', binaries: { 'prebuilds/os2-sparc/pavona_layout.node': 'junk' }, ships: 'os2-sparc' },
-    { name: 'a broken prebuilt binary', binaries: { [`prebuilds/${TARGET}/pavona_layout.node`]: 'junk' }, ships: TARGET },
+    { name: 'only other platforms', binaries: { 'prebuilds/os2-sparc/pavona_layout.node': 'junk' }, ships: 'os2-sparc' },
+    { name: 'a broken prebuilt binary', binaries: { [PREBUILT]: 'junk' }, ships: TARGET },
     { name: 'no prebuilt binaries at all', binaries: {}, ships: 'none in this copy of the package' },
   ];
   for (const { name, binaries, ships } of cases) {
@@ -88,21 +86,21 @@ test('when no binary loads, one error says the platform, what was tried and why,
         error = caught;
       }
       assert.ok(error instanceof Error, 'require throws');
-      const text = error.message;
-      assert.match(text, new RegExp(`on ${process.platform}-${process.arch}${libc ? ` \\(${libc}\\)` : ''} with Node.js ${process.version.replace(/\./g, '\\.')}`));
-      const prebuilt = path.join(pkg, 'prebuilds', TARGET, 'pavona_layout.node');
-      assert.ok(text.includes(`${path.join(pkg, 'build', 'pavona_layout.node')}: not found`), text);
-      const junk = `prebuilds/${TARGET}/pavona_layout.node` in binaries;
-      if (junk) assert.match(text.split('\n').find((line) => line.includes(prebuilt)), new RegExp(`${prebuilt.replace(/[\\.]/g, '\\$&')}: (?!not found).+`));
-      else assert.ok(text.includes(`${prebuilt}: not found`), text);
-      assert.ok(text.includes(`Prebuilt binaries ship for: ${ships}.`), text);
-      assert.match(text, /`npm rebuild pavona_layout` \(needs cmake 3\.20 or newer, make and a C\+\+20 compiler/);
+      const lines = error.message.split('\n');
+      const where = `${process.platform}-${process.arch}${libc ? ` (${libc})` : ''}`;
+      assert.equal(lines[0], `pavona_layout: no native addon loads on ${where} with Node.js ${process.version}. Tried:`);
+      assert.equal(lines[1], `  ${path.join(pkg, LOCAL)}: not found`);
+      const prebuilt = lines.find((line) => line.startsWith(`  ${path.join(pkg, PREBUILT)}: `));
+      if (binaries[PREBUILT] === 'junk') assert.doesNotMatch(prebuilt, /: not found$/);
+      else assert.match(prebuilt, /: not found$/);
+      assert.ok(lines.includes(`Prebuilt binaries ship for: ${ships}.`), error.message);
+      assert.match(lines.at(-1), /^Build it from source with `npm rebuild pavona_layout` \(needs cmake 3\.20 or newer, make and a C\+\+20/);
     });
   }
 });
 
 test('import gives the object require gives as its default export, with the names beside it', (t) => {
-  const { project } = installedCopy(t, { [`prebuilds/${TARGET}/pavona_layout.node`]: 'good' });
+  const { project } = installedCopy(t, { [PREBUILT]: 'good' });
   const script = `
     import pkg, { LayoutTree, toSVG } from 'pavona_layout';
     import { createRequire } from 'node:module';
@@ -110,33 +108,42 @@ test('import gives the object require gives as its default export, with the name
     const cjs = require('pavona_layout');
     console.log(pkg === cjs, LayoutTree === cjs.LayoutTree, toSVG === cjs.toSVG,
       require('pavona_layout/package.json').name);${LAYOUT}`;
-  const child = runIn(project, ['--input-type=module', '-e', script]);
+  const child = runIn(t, project, ['--input-type=module', '-e', script]);
   assert.equal(child.status, 0, child.stderr);
-  assert.equal(child.stdout, 'true true true pavona_layout\n120x30\n');
+  assert.deepEqual(child.stdout.split('\n').slice(0, 2), ['true true true pavona_layout', '120x30']);
 });
 
-test('install: a prebuilt binary that loads needs no tools; without one, a missing tool is named in one line', { skip: process.platform === 'win32' && 'the source build runs on Unix-like systems' }, async (t) => {
+test('install: a prebuilt binary that loads needs no tools; else a missing tool is named in one line', { skip: unixOnly }, async (t) => {
   const cases = [
-    { name: 'fitting prebuilt binary', binaries: { [`prebuilds/${TARGET}/pavona_layout.node`]: 'good' }, status: 0, stdout: new RegExp(`using the prebuilt binary prebuilds/${TARGET}/`) },
-    { name: 'broken prebuilt binary', binaries: { [`prebuilds/${TARGET}/pavona_layout.node`]: 'junk' }, status: 1, stderr: /cmake is not installed/ },
-    { name: 'forced source build', binaries: { [`prebuilds/${TARGET}/pavona_layout.node`]: 'good' }, env: { npm_config_build_from_source: 'true' }, status: 1, stderr: /cmake is not installed/ },
+    {
+      name: 'fitting prebuilt binary',
+      binaries: { [PREBUILT]: 'good' },
+      status: 0,
+      stdout: `using the prebuilt binary prebuilds/${TARGET}/`,
+    },
+    { name: 'broken prebuilt binary', binaries: { [PREBUILT]: 'junk' }, status: 1, stderr: /cmake is not installed/ },
+    {
+      name: 'forced source build',
+      binaries: { [PREBUILT]: 'good' },
+      env: { npm_config_build_from_source: 'true' },
+      status: 1,
+      stderr: /cmake is not installed/,
+    },
   ];
   for (const { name, binaries, env, status, stdout, stderr } of cases) {
     await t.test(name, (t) => {
       const { project, pkg } = installedCopy(t, binaries);
-      const child = runIn(project, [path.join(pkg, 'scripts', 'install.js')], env);
+      const child = runIn(t, project, [path.join(pkg, 'scripts', 'install.js')], env);
       assert.equal(child.status, status, child.stderr);
-      if (stdout) assert.match(child.stdout, stdout);
-      if (stderr) {
-        assert.match(child.stderr, stderr);
-        assert.equal(child.stderr.trim().split('\n').length, 1, child.stderr);
-      }
+      if (stdout) assert.equal(child.stdout, `pavona_layout: ${stdout}\n`);
+      if (stderr) assert.match(child.stderr, stderr);
+      if (stderr) assert.equal(child.stderr.trim().split('\n').length, 1, child.stderr);
     });
   }
 });
 
-test('the source build names the first missing tool in one line', { skip: process.platform === 'win32' && 'the source build runs on Unix-like systems' }, async (t) => {
-  const which = (name) => ['/usr/bin', '/usr/local/bin', '/bin'].map((dir) => path.join(dir, name)).find((file) => fs.existsSync(file));
+test('the source build names the first missing tool in one line', { skip: unixOnly }, async (t) => {
+  const which = (name) => ['/usr/bin', '/usr/local/bin', '/bin'].map((dir) => path.join(dir, name)).find(fs.existsSync);
   const cmake = which('cmake');
   const compiler = which('c++') ?? which('g++') ?? which('clang++');
   if (!cmake || !compiler) return t.skip('needs cmake and a C++ compiler on this machine to take them away');
@@ -148,11 +155,12 @@ test('the source build names the first missing tool in one line', { skip: proces
   for (const { tools, message } of cases) {
     await t.test(Object.keys(tools).join(' + ') || 'no tools', (t) => {
       const { project, pkg } = installedCopy(t, {});
-      fs.cpSync(path.join(ROOT, 'node_modules', 'node-api-headers'), path.join(project, 'node_modules', 'node-api-headers'), { recursive: true });
+      const headers = path.join('node_modules', 'node-api-headers');
+      fs.cpSync(path.join(ROOT, headers), path.join(project, headers), { recursive: true });
       const bin = path.join(project, 'bin');
       fs.mkdirSync(bin);
       for (const [name, file] of Object.entries(tools)) fs.symlinkSync(file, path.join(bin, name));
-      const child = runIn(project, [path.join(pkg, 'scripts', 'build.js')], { PATH: bin });
+      const child = runIn(t, project, [path.join(pkg, 'scripts', 'build.js')], { PATH: bin });
       assert.equal(child.status, 1);
       assert.match(child.stderr, message);
       assert.equal(child.stderr.trim().split('\n').length, 1, child.stderr);
