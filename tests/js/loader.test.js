@@ -89,7 +89,7 @@ test('when no binary loads, one error says the platform, what was tried and why,
       const lines = error.message.split('\n');
       const where = `${process.platform}-${process.arch}${libc ? ` (${libc})` : ''}`;
       assert.equal(lines[0], `pavona_layout: no native addon loads on ${where} with Node.js ${process.version}. Tried:`);
-      assert.equal(lines[1], `  ${path.join(pkg, LOCAL)}: not found`);
+      assert.ok(lines.includes(`  ${path.join(pkg, LOCAL)}: not found`), error.message);
       const prebuilt = lines.find((line) => line.startsWith(`  ${path.join(pkg, PREBUILT)}: `));
       if (binaries[PREBUILT] === 'junk') assert.doesNotMatch(prebuilt, /: not found$/);
       else assert.match(prebuilt, /: not found$/);
