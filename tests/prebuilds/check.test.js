@@ -24,6 +24,12 @@ const EXPORTS = 'napi_register_module_v1';
 const CASES = [
   { name: 'a clean addon', source: '', problems: [] },
   {
+    name: 'both module entry points',
+    source: '__attribute__((visibility("default"))) int node_api_module_get_api_version_v1(void) { return 10; }',
+    exports: `${EXPORTS} node_api_module_get_api_version_v1`,
+    problems: [],
+  },
+  {
     name: 'a glibc symbol newer than the floor',
     source: 'unsigned draw(void) { return arc4random(); }',
     problems: [/needs arc4random@GLIBC_2\.\d+, newer than GLIBC_2\.28/],
