@@ -3,4 +3,24 @@
 import * as pavona from './index.js';
 export default pavona;
 export { LayoutTree, toSVG } from './index.js';
-export type { Dimension, Edges, LayoutResult, LayoutStyle, SVGOptions } from './index.js';
+export type {
+  AlignContent,
+  AlignItems,
+  AlignSelf,
+  Dimension,
+  Display,
+  Edges,
+  FlexDirection,
+  FlexWrap,
+  JustifyContent,
+  KeywordField,
+  LayoutError,
+  LayoutErrorCode,
+  LayoutResult,
+  LayoutStyle,
+  LooseLayoutStyle,
+  Overflow,
+  PerNode,
+  Position,
+  SVGOptions,
+} from './index.js';

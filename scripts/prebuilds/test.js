@@ -54,7 +54,15 @@ const LAYOUT = `const { LayoutTree } = require('./index.js'); const tree = new L
   console.log('laid out with ' + Object.keys(require.cache).find((f) => f.endsWith('.node')));`;
 
 function testLinuxX64() {
+  // The finalizer probe of a local build with the C++ tests (x64 like these), for the test of memory freed during
+  // collection; build/ holds nothing else, so the loader still takes the prebuilt binary.
+  const probe = path.join(root, 'build', 'finalizer-probe.node');
+  if (fs.existsSync(probe)) {
+    fs.mkdirSync(path.join(stage, 'build'));
+    fs.copyFileSync(probe, path.join(stage, 'build', 'finalizer-probe.node'));
+  }
   for (const node of nodes('x64')) run(`linux-x64, Node.js ${node.version}`, node.path, ['scripts/test-js.js']);
+  fs.rmSync(path.join(stage, 'build'), { recursive: true, force: true });
   const libs = sysroot('amd64');
   const newest = nodes('x64').at(-1);
   run(`linux-x64, Node.js ${newest.version} on glibc 2.31`, path.join(libs, 'lib64', 'ld-linux-x86-64.so.2'), [
