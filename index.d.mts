@@ -1,4 +1,7 @@
-// Type declarations of the ES module entry: the same names as index.d.ts.
+// Type declarations of the ES module entry: the same names as index.d.ts, and as the default export the
+// object that require('pavona_layout') returns.
+import * as pavona from './index.js';
+export default pavona;
 export { LayoutTree, toSVG } from './index.js';
 export type {
   AlignContent,

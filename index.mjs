@@ -1,7 +1,9 @@
-// ES module entry: the same LayoutTree and toSVG as index.js.
+// ES module entry: the same LayoutTree and toSVG as index.js, by name and as the default export, which is
+// the very object that require('pavona_layout') returns.
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
-const { LayoutTree, toSVG } = require('./index.js');
+const pavona = require('./index.js');
 
-export { LayoutTree, toSVG };
+export const { LayoutTree, toSVG } = pavona;
+export default pavona;

@@ -27,7 +27,7 @@ if (clang === undefined) {
   process.exit(1);
 }
 run('cmake', ['-S', root, '-B', buildDir, `-DCMAKE_CXX_COMPILER=${clang}`, '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
-  '-DPAVONA_SANITIZE=ON', `-DNODE_API_HEADERS_DIR=${headers}`]);
+  '-DPAVONA_SANITIZE=ON', '-DPAVONA_BUILD_TESTS=ON', `-DNODE_API_HEADERS_DIR=${headers}`]);
 run('cmake', ['--build', buildDir, '--parallel', '6']);
 
 const sanitizerOptions = {

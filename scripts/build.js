@@ -1,29 +1,56 @@
 #!/usr/bin/env node
-// Configures and builds the addon, the engine and the C++ tests with CMake.
-// The C++ tests are built only in a checkout of the repository: an installed
-// package ships no tests and needs no GoogleTest.
-// Usage: node scripts/build.js [--debug]
+// Builds the addon from source with CMake into build/ (Release) or build-debug/ (--debug).
+// --tests also builds the C++ tests (needs GoogleTest); --werror makes compiler warnings errors. Both are for
+// development and CI (npm test); the source build of `npm install` uses neither.
+// Usage: node scripts/build.js [--debug] [--tests] [--werror]
 'use strict';
 const { spawnSync } = require('node:child_process');
-const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
 const root = path.resolve(__dirname, '..');
-const debug = process.argv.includes('--debug');
+const flags = new Set(process.argv.slice(2));
+const debug = flags.has('--debug');
 const buildDir = path.join(root, debug ? 'build-debug' : 'build');
-const headers = require('node-api-headers').include_dir;
-const withTests = fs.existsSync(path.join(root, 'tests', 'engine'));
+
+function fail(message) {
+  console.error(`pavona_layout: cannot build from source: ${message}`);
+  process.exit(1);
+}
+
+const found = (command) => {
+  const probe = spawnSync(command, ['--version'], { stdio: 'ignore' });
+  return !probe.error && probe.status === 0;
+};
+
+// What the build needs, each missing piece named in one line before CMake reports it at length.
+function generator() {
+  if (!found('cmake')) fail('cmake is not installed (install cmake 3.20 or newer, e.g. apt-get install cmake)');
+  if (process.platform === 'win32') return [];
+  const compiler = process.env.CXX || ['c++', 'g++', 'clang++'].find(found);
+  if (compiler === undefined || !found(compiler)) {
+    fail('no C++ compiler found (install g++ 10 or clang 14 or newer, e.g. apt-get install g++, or set CXX)');
+  }
+  if (found('make')) return [];
+  if (found('ninja')) return ['-G', 'Ninja'];
+  return fail('make is not installed (install make, e.g. apt-get install make)');
+}
 
 function run(args) {
   const result = spawnSync('cmake', args, { cwd: root, stdio: 'inherit' });
-  if (result.error) {
-    console.error(`pavona_layout: cannot run cmake (${result.error.message}); install cmake and a C++20 compiler`);
-    process.exit(1);
-  }
+  if (result.error) fail(`cmake did not run (${result.error.message})`);
   if (result.status !== 0) process.exit(result.status ?? 1);
 }
 
-run(['-S', root, '-B', buildDir, `-DCMAKE_BUILD_TYPE=${debug ? 'Debug' : 'Release'}`,
-  `-DNODE_API_HEADERS_DIR=${headers}`, `-DPAVONA_BUILD_TESTS=${withTests ? 'ON' : 'OFF'}`]);
+const tools = generator();
+let headers;
+try {
+  headers = require('node-api-headers').include_dir;
+} catch {
+  fail('the npm package node-api-headers is missing (run npm install in this folder)');
+}
+const onOff = (flag) => (flags.has(flag) ? 'ON' : 'OFF');
+run(['-S', root, '-B', buildDir, ...tools, `-DCMAKE_BUILD_TYPE=${debug ? 'Debug' : 'Release'}`,
+  `-DNODE_API_HEADERS_DIR=${headers}`, `-DPAVONA_BUILD_TESTS=${onOff('--tests')}`,
+  `-DPAVONA_WERROR=${onOff('--werror')}`]);
 run(['--build', buildDir, '--parallel', String(Math.max(1, os.availableParallelism?.() ?? os.cpus().length))]);

@@ -2,7 +2,8 @@
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
-const { LayoutTree } = require('../../index.js');
+// PAVONA_BENCH_ADDON names an addon file to measure instead of the one index.js loads (bench/binaries.mjs).
+const { LayoutTree } = require(process.env.PAVONA_BENCH_ADDON || '../../index.js');
 
 export const name = 'pavona_layout';
 

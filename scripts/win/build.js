@@ -88,6 +88,7 @@ const configure = run('cmake', [
   '-DCMAKE_BUILD_TYPE=Release',
   `-DNODE_API_HEADERS_DIR=${headers}`,
   '-DPAVONA_BUILD_TESTS=OFF',
+  '-DPAVONA_WERROR=ON',
 ]);
 if (configure.status !== 0) process.exit(configure.status ?? 1);
 

@@ -129,7 +129,8 @@ function runNodeExe(wine, exe, args) {
 }
 
 async function main() {
-  if (!fs.existsSync(path.join(buildDir, 'pavona_layout.node'))) fail('build-win/ has no addon; run npm run build:win');
+  const addons = [path.join(buildDir, 'pavona_layout.node'), path.join(root, 'prebuilds', 'win32-x64', 'pavona_layout.node')];
+  if (!addons.some((file) => fs.existsSync(file))) fail('build-win/ has no addon; run npm run build:win');
   const wine = findWine();
   const exe = timed(`node.exe ${nodeVersion}`, windowsNode);
   let code;

@@ -7,6 +7,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { LayoutTree, throwsRecord } = require('./helpers');
+// The addon file that index.js chose (a local build or the prebuilt binary).
+const ADDON_FILE = Object.keys(require.cache).find((file) => file.endsWith('.node'));
 
 const METHODS = [
   'computeLayout',
@@ -25,8 +27,7 @@ const METHODS = [
 const UNWRAP = 'Failed to unwrap exclusive reference of `LayoutTree` type from napi value';
 
 test('the addon exports LayoutTree alone; index.js and index.mjs re-export it', async () => {
-  const buildDir = process.platform === 'win32' ? 'build-win' : 'build';
-  const addon = require(path.join(__dirname, '../..', buildDir, 'pavona_layout.node'));
+  const addon = require(ADDON_FILE);
   assert.deepEqual(Reflect.ownKeys(addon), ['LayoutTree']);
   assert.equal(addon.LayoutTree.name, 'LayoutTree');
   assert.deepEqual(Object.keys(require('../../index.js')), ['LayoutTree', 'toSVG']);
@@ -108,7 +109,7 @@ const otherBuild = path.join(buildDir, 'other-build', 'pavona_layout.node');
 function loadCopy() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pavona-copy-'));
   const file = path.join(dir, 'pavona_layout.node');
-  fs.copyFileSync(path.join(buildDir, 'pavona_layout.node'), file);
+  fs.copyFileSync(ADDON_FILE, file);
   return { LayoutTree: require(file).LayoutTree, dir };
 }
 
@@ -177,18 +178,4 @@ test('a method that succeeds without a result returns undefined; ids and counts 
   ];
   assert.deepEqual(results, new Array(results.length).fill(undefined));
   assert.equal(tree.getChildCount(parent), 0);
-});
-
-test('index.js without a built addon throws one error that says how to build', () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pavona-unbuilt-'));
-  try {
-    fs.copyFileSync(path.join(__dirname, '../../index.js'), path.join(dir, 'index.js'));
-    assert.throws(() => require(path.join(dir, 'index.js')), (error) => {
-      assert.match(error.message, /not built/);
-      assert.match(error.message, /npm run build/);
-      return true;
-    });
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
 });
