@@ -5,14 +5,17 @@
 // Every engine, tree and size runs in processes of its own (worker.mjs), the
 // engines taking turns; each phase is the median of repeated cycles. Prints one table per phase
 // (nanoseconds per node and the ratio yoga / ours: above 1 means pavona_layout
-// is faster), a summary line per tree and size, and writes the same numbers
-// as JSON (bench/results.json unless --json says otherwise).
+// is faster), memory per node, first layouts in worker threads (threads.mjs),
+// the peak RSS of the bench's processes, a summary line per tree and size and
+// the figures beside their targets, and writes the same numbers as JSON
+// (bench/results.json unless --json says otherwise).
 import { spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { fixed, group } from './format.mjs';
+import { targetRows } from './targets.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -26,7 +29,11 @@ const ENGINES = [
   { key: 'yoga', label: 'yoga-layout' },
   { key: 'pavona', label: 'pavona_layout' },
 ];
-const KINDS = ['document', 'chain'];
+const KINDS = ['dashboard', 'document', 'chain'];
+// Memory is measured on the largest tree of these kinds, worker threads on
+// this tree.
+const MEMORY_KINDS = ['dashboard', 'document'];
+const THREADS = { kind: 'dashboard', size: 10000, counts: [1, 2, 4, 8] };
 const PHASES = [
   { key: 'build', title: '(a) build: create, style, insert, text sizes' },
   { key: 'firstLayout', title: '(b) first layout' },
@@ -42,9 +49,10 @@ function cyclesFor(size) {
   return size >= 100000 ? 5 : size >= 10000 ? 9 : 15;
 }
 
-// Runs one worker; its last output line is its JSON answer.
-function worker(workerArgs, timeoutMs = 20 * 60 * 1000) {
-  const run = spawnSync(process.execPath, ['--expose-gc', path.join(here, 'worker.mjs'), ...workerArgs], {
+// Runs one process of a bench script (worker.mjs unless said otherwise); its
+// last output line is its JSON answer.
+function worker(workerArgs, script = 'worker.mjs', timeoutMs = 20 * 60 * 1000) {
+  const run = spawnSync(process.execPath, ['--expose-gc', path.join(here, script), ...workerArgs], {
     encoding: 'utf8',
     timeout: timeoutMs,
     maxBuffer: 16 * 1024 * 1024,
@@ -99,6 +107,7 @@ const results = {
   date: new Date().toISOString(),
   runs: [],
   memory: [],
+  threads: {},
   calls: {},
   chains: {},
 };
@@ -111,7 +120,8 @@ function combine(answers) {
   if (failed) return failed;
   const medians = {};
   for (const phase of Object.keys(answers[0].medians)) medians[phase] = median(answers.map((a) => a.medians[phase]));
-  return { ...answers[0], rounds: answers.length, medians };
+  const peakRss = Math.max(...answers.map((a) => a.peakRss ?? 0));
+  return { ...answers[0], rounds: answers.length, medians, peakRss };
 }
 for (const kind of KINDS) {
   for (const size of sizes) {
@@ -130,9 +140,20 @@ for (const kind of KINDS) {
   }
 }
 const memorySize = Math.max(...sizes);
+for (const kind of MEMORY_KINDS) {
+  for (const engine of ENGINES) {
+    log(`memory, ${kind} ${group(memorySize)}: ${engine.label} ...`);
+    results.memory.push({ engine: engine.key, kind, size: memorySize, ...worker(['memory', engine.key, kind, String(memorySize)]) });
+  }
+}
 for (const engine of ENGINES) {
-  log(`memory, document ${group(memorySize)}: ${engine.label} ...`);
-  results.memory.push({ engine: engine.key, size: memorySize, ...worker(['memory', engine.key, 'document', String(memorySize)]) });
+  results.threads[engine.key] = [];
+  for (const count of THREADS.counts) {
+    log(`${count} worker thread${count > 1 ? 's' : ''}, ${THREADS.kind} ${group(THREADS.size)}: ${engine.label} ...`);
+    const answer = worker([engine.key, THREADS.kind, String(THREADS.size), String(count), quick ? '3' : '9'],
+      'threads.mjs');
+    results.threads[engine.key].push({ threads: count, ...answer });
+  }
 }
 for (const engine of ENGINES) {
   log(`single calls: ${engine.label} ...`);
@@ -187,21 +208,53 @@ if (failures.length) {
   for (const line of failures) print(`fails: ${line}`);
 }
 
-print();
-print(`memory per node of the document tree of ${group(memorySize)} nodes, bytes`);
-print(`${pad('', 34, false)}${pad('yoga-layout', 16)}${pad('pavona_layout', 16)}${pad('ratio', 9)}`);
-const memoryOf = (key) => results.memory.find((m) => m.engine === key);
-// External memory is left out: it counts what an addon reports to V8, not what it uses.
-for (const [moment, when] of [['afterBuild', 'after building'], ['afterLayout', 'after the first layout']]) {
-  for (const [field, name] of [['rss', 'RSS growth'], ['heapUsed', 'JS heap growth']]) {
-    const yoga = memoryOf('yoga');
-    const ours = memoryOf('pavona');
-    const y = yoga.error ? NaN : yoga[moment][field];
-    const o = ours.error ? NaN : ours[moment][field];
-    print(`${pad(`${name} ${when}`, 34, false)}${pad(yoga.error ? 'fails' : fixed(y), 16)}` +
-      `${pad(ours.error ? 'fails' : fixed(o), 16)}${pad(ratio(y, o), 9)}`);
+for (const kind of MEMORY_KINDS) {
+  print();
+  print(`memory per node of the ${kind} tree of ${group(memorySize)} nodes, bytes`);
+  print(`${pad('', 34, false)}${pad('yoga-layout', 16)}${pad('pavona_layout', 16)}${pad('ratio', 9)}`);
+  const memoryOf = (key) => results.memory.find((m) => m.engine === key && m.kind === kind);
+  // External memory is left out: it counts what an addon reports to V8, not what it uses.
+  for (const [moment, when] of [['afterBuild', 'after building'], ['afterLayout', 'after the first layout']]) {
+    for (const [field, name] of [['rss', 'RSS growth'], ['heapUsed', 'JS heap growth']]) {
+      const yoga = memoryOf('yoga');
+      const ours = memoryOf('pavona');
+      const y = yoga.error ? NaN : yoga[moment][field];
+      const o = ours.error ? NaN : ours[moment][field];
+      print(`${pad(`${name} ${when}`, 34, false)}${pad(yoga.error ? 'fails' : fixed(y), 16)}` +
+        `${pad(ours.error ? 'fails' : fixed(o), 16)}${pad(ratio(y, o), 9)}`);
+    }
   }
 }
+
+print();
+print(`first layouts in worker threads, each laying out ${results.threads.pavona[0]?.trees ?? 2} ${THREADS.kind} trees ` +
+  `of ${group(THREADS.size)} nodes of its own: nodes per microsecond (and times one thread's)`);
+print(`${pad('threads', 9, false)}${pad('yoga-layout', 20)}${pad('pavona_layout', 20)}${pad('ratio', 9)}`);
+for (const [i, count] of THREADS.counts.entries()) {
+  const cell = (key) => {
+    const runs = results.threads[key];
+    if (runs[i].error || runs[0].error) return 'fails';
+    return `${runs[i].nodesPerMicrosecond.toFixed(2)} (${(runs[i].nodesPerMicrosecond / runs[0].nodesPerMicrosecond).toFixed(2)}x)`;
+  };
+  const [y, o] = ENGINES.map((e) => results.threads[e.key][i]);
+  print(`${pad(count, 9, false)}${pad(cell('yoga'), 20)}${pad(cell('pavona'), 20)}` +
+    `${pad(y.error || o.error ? '-' : ratio(1 / y.nodesPerMicrosecond, 1 / o.nodesPerMicrosecond), 9)}`);
+}
+
+print();
+print('peak RSS of the bench\'s processes, MiB (the largest of the rounds)');
+print(`${pad('process', 30, false)}${pad('yoga-layout', 16)}${pad('pavona_layout', 16)}`);
+const mib = (bytes) => (bytes ? (bytes / 2 ** 20).toFixed(0) : '-');
+const peakOf = (answers) => Math.max(0, ...answers.map((a) => a.peakRss ?? 0));
+const peakRows = [
+  ...results.runs.map((run) => [`phases, ${label(run)}`, (key) => [run.engines[key]]]),
+  ...MEMORY_KINDS.map((kind) => [`memory, ${kind} ${group(memorySize)}`,
+    (key) => results.memory.filter((m) => m.engine === key && m.kind === kind)]),
+  [`${Math.max(...THREADS.counts)} worker threads`, (key) => results.threads[key]],
+];
+for (const [name, answers] of peakRows) print(`${pad(name, 30, false)}${pad(mib(peakOf(answers('yoga'))), 16)}${pad(mib(peakOf(answers('pavona'))), 16)}`);
+results.peakRss = Object.fromEntries(ENGINES.map((e) => [e.key, peakOf(peakRows.flatMap(([, answers]) => answers(e.key)))]));
+print(`${pad('all', 30, false)}${pad(mib(results.peakRss.yoga), 16)}${pad(mib(results.peakRss.pavona), 16)}`);
 
 print();
 print('single calls through the JavaScript API, ns per call');
@@ -235,6 +288,19 @@ for (const run of results.runs) {
     return ratio(yoga, ours);
   });
   print(`${pad(label(run), 18, false)}${cells.map((c) => pad(c, 12)).join('')}`);
+}
+
+print();
+print('targets: ours beside yoga-layout, the figure and its goal');
+const targets = targetRows(results);
+const width = (key, least) => Math.max(least, ...targets.map((t) => String(t[key]).length)) + 2;
+const [wt, wr, wy, wo, wf, wg] = [['target', 10], ['tree', 6], ['yoga', 13], ['ours', 13], ['figure', 8], ['goal', 6]]
+  .map(([key, least]) => width(key, least));
+print(`${pad('target', wt, false)}${pad('tree', wr, false)}${pad('yoga-layout', wy)}${pad('pavona_layout', wo)}` +
+  `${pad('figure', wf)}${pad('goal', wg)}  met`);
+for (const t of targets) {
+  print(`${pad(t.target, wt, false)}${pad(t.tree, wr, false)}${pad(t.yoga, wy)}${pad(t.ours, wo)}${pad(t.figure, wf)}` +
+    `${pad(t.goal, wg)}  ${t.met ? 'yes' : 'no'}`);
 }
 
 process.stdout.write(`${out.join('\n')}\n`);

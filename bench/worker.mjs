@@ -5,8 +5,8 @@
 //   node --expose-gc worker.mjs depth  ENGINE SIZE      (exit 0 when a chain lays out)
 //   node --expose-gc worker.mjs calls  ENGINE           (single calls through the API)
 //
-// ENGINE is pavona or yoga, KIND is document or chain.
-import { changedLeaf, makeTree } from './trees.mjs';
+// ENGINE is pavona or yoga, KIND is dashboard, document or chain.
+import { leafEdit, makeTree } from './trees.mjs';
 
 const WIDTH = 1280;
 
@@ -38,7 +38,7 @@ function timeRepeated(step, budget, max) {
 }
 
 // One cycle of phases (a) to (f); every time in nanoseconds.
-async function cycle(tree, leaf) {
+async function cycle(tree, edit) {
   const t = {};
   let start = now();
   let built = engine.build(tree);
@@ -52,14 +52,15 @@ async function cycle(tree, leaf) {
 
   t.unchanged = timeRepeated(() => engine.layout(built, WIDTH), 20e6, 5000);
 
-  // The leaf alternates between two widths, so every step changes it.
-  const [width, height] = tree.text[leaf];
+  // The leaf alternates between two sizes, so every step changes it.
+  const { leaf, original, resized } = edit;
   t.oneLeaf = timeRepeated((i) => {
-    engine.setText(built, leaf, i % 2 === 0 ? width + 17.25 : width, height);
+    const [width, height] = i % 2 === 0 ? resized : original;
+    engine.setText(built, leaf, width, height);
     engine.layout(built, WIDTH);
   }, 50e6, 500);
   // Leave the tree as it was built, laid out.
-  engine.setText(built, leaf, width, height);
+  engine.setText(built, leaf, original[0], original[1]);
   engine.layout(built, WIDTH);
 
   start = now();
@@ -82,13 +83,13 @@ async function cycle(tree, leaf) {
 
 async function phases(kind, size, cycles) {
   const tree = makeTree(kind, size);
-  const leaf = changedLeaf(tree);
+  const edit = leafEdit(tree);
   const warmups = size >= 100000 ? 1 : 2;
-  for (let i = 0; i < warmups; i++) await cycle(tree, leaf);
+  for (let i = 0; i < warmups; i++) await cycle(tree, edit);
   const runs = [];
   let checksum = 0;
   for (let i = 0; i < cycles; i++) {
-    const result = await cycle(tree, leaf);
+    const result = await cycle(tree, edit);
     runs.push(result.times);
     checksum = result.checksum;
   }
@@ -186,4 +187,6 @@ try {
   process.stdout.write(`${JSON.stringify({ error: String(error?.message ?? error).split('\n')[0] })}\n`);
   process.exit(2);
 }
+// The most memory this process held at once, for the bench's peak RSS.
+result.peakRss = process.resourceUsage().maxRSS * 1024;
 process.stdout.write(`${JSON.stringify(result)}\n`);
