@@ -187,17 +187,35 @@ export function makeTree(kind, size) {
 }
 
 // The edit of phase (d): a text leaf that alternates between its size and
-// another. In a document, the middle text leaf grows 17.25 wide; in a
-// dashboard, the middle paragraph (a text leaf of a card that sets a width or
-// a max width) is measured again as one more line: 17.25 wider, 18 taller.
+// another. In a document, the middle text leaf grows 17.25 wide. In a
+// dashboard, a paragraph (a text leaf of a card that sets a width or a max
+// width) is measured again as one more line, 17.25 wider and 18 taller: the
+// first paragraph of the tallest card of the middle section, by an estimate
+// from the description alone (the heights of the card's text leaves and
+// rows), so that the section grows and every section below it moves.
 export function leafEdit(tree) {
-  const paragraph = (i) => tree.styles[i].width !== undefined || tree.styles[i].maxWidth !== undefined;
-  const leaves = [];
-  for (let i = 0; i < tree.text.length; i++) {
-    if (tree.text[i] !== null && (tree.kind !== 'dashboard' || paragraph(i))) leaves.push(i);
-  }
-  const leaf = leaves[Math.floor(leaves.length / 2)];
+  const leaf = tree.kind === 'dashboard' ? dashboardParagraph(tree) : middleTextLeaf(tree);
   const [width, height] = tree.text[leaf];
   const taller = tree.kind === 'dashboard' ? 18 : 0;
   return { leaf, original: [width, height], resized: [width + 17.25, height + taller] };
+}
+
+function middleTextLeaf(tree) {
+  const leaves = [];
+  for (let i = 0; i < tree.text.length; i++) if (tree.text[i] !== null) leaves.push(i);
+  return leaves[Math.floor(leaves.length / 2)];
+}
+
+function dashboardParagraph(tree) {
+  const children = tree.parent.map(() => []);
+  for (let i = 1; i < tree.parent.length; i++) children[tree.parent[i]].push(i);
+  const sections = children[0];
+  const section = sections[Math.floor(sections.length / 2)];
+  const isParagraph = (i) => tree.text[i] !== null && (tree.styles[i].width ?? tree.styles[i].maxWidth) !== undefined;
+  const estimate = (card) => children[card].reduce((sum, i) => sum + (tree.text[i] ? tree.text[i][1] : 40), 0);
+  let tallest = -1;
+  for (const card of children[section]) {
+    if (children[card].some(isParagraph) && (tallest < 0 || estimate(card) > estimate(tallest))) tallest = card;
+  }
+  return children[tallest].find(isParagraph);
 }
