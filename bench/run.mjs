@@ -10,6 +10,7 @@
 // the figures beside their targets, and writes the same numbers as JSON
 // (bench/results.json unless --json says otherwise).
 import { spawnSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import { writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -69,6 +70,34 @@ function worker(workerArgs, script = 'worker.mjs', timeoutMs = 20 * 60 * 1000) {
   if (run.signal) return { error: `process ended by ${run.signal}` };
   const stderr = (run.stderr ?? '').trim().split('\n').filter(Boolean);
   return { error: stderr.find((l) => /Error|error|fault|abort/.test(l)) ?? `exit status ${run.status}` };
+}
+
+// The addon built with layout counters into build-counters/ (a Release build
+// that counts what a layout asks and computes, which the package's build
+// never does), then the layout work of each tree and size; an error record
+// when it does not build.
+function layoutCounts() {
+  const root = path.resolve(here, '..');
+  const dir = path.join(root, 'build-counters');
+  log('the addon with layout counters (build-counters/) ...');
+  const headers = createRequire(path.join(root, 'package.json'))('node-api-headers').include_dir;
+  const steps = [
+    ['-S', root, '-B', dir, '-DCMAKE_BUILD_TYPE=Release', '-DPAVONA_LAYOUT_COUNTERS=ON', '-DPAVONA_BUILD_TESTS=OFF',
+      `-DNODE_API_HEADERS_DIR=${headers}`],
+    ['--build', dir, '--target', 'pavona_addon', '--parallel', '4'],
+  ];
+  for (const step of steps) {
+    const run = spawnSync('cmake', step, { encoding: 'utf8' });
+    if (run.status !== 0) return [{ error: `cmake ${step[0]} failed: ${(run.stderr || run.stdout || '').trim().split('\n').pop()}` }];
+  }
+  const counts = [];
+  for (const kind of KINDS) {
+    for (const size of sizes) {
+      log(`layout counts, ${kind} ${group(size)} ...`);
+      counts.push({ kind, size, ...worker(['counts', path.join(dir, 'pavona_layout.node'), kind, String(size)]) });
+    }
+  }
+  return counts;
 }
 
 // The deepest chain that yoga-layout lays out, found by bisection; every try
@@ -159,6 +188,7 @@ for (const engine of ENGINES) {
   log(`single calls: ${engine.label} ...`);
   results.calls[engine.key] = worker(['calls', engine.key]);
 }
+results.counts = layoutCounts();
 log('deepest chain that yoga-layout lays out ...');
 results.chains.yoga = deepestChain('yoga', 100, 100000);
 
@@ -271,6 +301,23 @@ for (const [key, name] of callRows) {
   const show = (v, answer) => (answer.error ? 'fails' : fixed(v));
   print(`${pad(name, 34, false)}${pad(show(y, results.calls.yoga), 16)}${pad(show(o, results.calls.pavona), 16)}` +
     `${pad(ratio(y, o), 9)}`);
+}
+
+print();
+print('layout work of pavona_layout (its build with layout counters): layouts asked per node and flex algorithm runs ' +
+  'per flex container in the first layout, the totals, and the totals of one one-leaf relayout');
+print(`${pad('tree', 18, false)}${pad('asked/node', 12)}${pad('flex/container', 16)}${pad('asked', 10)}` +
+  `${pad('flex runs', 11)}${pad('relayout: asked', 17)}${pad('flex runs', 11)}`);
+for (const count of results.counts) {
+  const name = count.kind ? `${count.kind} ${group(count.size)}` : '';
+  if (count.error) {
+    print(`${pad(name, 18, false)}  not counted: ${count.error}`);
+    continue;
+  }
+  const { firstLayout, oneLeaf } = count;
+  print(`${pad(name, 18, false)}${pad(count.layoutsPerNode.toFixed(2), 12)}${pad(count.flexRunsPerContainer.toFixed(2), 16)}` +
+    `${pad(group(firstLayout.layouts), 10)}${pad(group(firstLayout.flexRuns), 11)}${pad(group(oneLeaf.layouts), 17)}` +
+    `${pad(group(oneLeaf.flexRuns), 11)}`);
 }
 
 print();

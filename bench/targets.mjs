@@ -38,7 +38,7 @@ export function targetRows(results) {
       row(name, tree, `${fixed(yoga)} ns`, `${fixed(ours)} ns`, times(yoga / ours), `>= ${goal}x`, yoga / ours >= goal);
     }
   }
-  for (const memory of results.memory.filter((m) => m.engine === 'pavona')) {
+  for (const memory of results.memory.filter((m) => m.engine === 'pavona' && TARGET_SIZES.includes(m.size))) {
     const yoga = results.memory.find((m) => m.engine === 'yoga' && m.kind === memory.kind);
     const tree = `${memory.kind ?? 'document'} ${group(memory.size)}`;
     if (memory.error || !yoga || yoga.error) continue;
@@ -65,8 +65,8 @@ export function targetRows(results) {
       o === undefined ? 'fails' : times(o), o === undefined ? '-' : times(o), `>= ${times(SCALING * run.threads)}`,
       o !== undefined && o >= SCALING * run.threads);
   }
-  for (const count of results.counts ?? []) {
-    const tree = `${count.kind} ${group(count.size)}`;
+  for (const count of (results.counts ?? []).filter((c) => !c.kind || (c.kind !== 'chain' && TARGET_SIZES.includes(c.size)))) {
+    const tree = count.kind ? `${count.kind} ${group(count.size)}` : 'build-counters';
     if (count.error) {
       row('layouts asked per node', tree, '', 'fails', '-', `<= ${LAYOUTS_PER_NODE}`, false);
       continue;

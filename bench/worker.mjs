@@ -4,8 +4,14 @@
 //   node --expose-gc worker.mjs memory ENGINE KIND SIZE
 //   node --expose-gc worker.mjs depth  ENGINE SIZE      (exit 0 when a chain lays out)
 //   node --expose-gc worker.mjs calls  ENGINE           (single calls through the API)
+//   node --expose-gc worker.mjs counts BINARY KIND SIZE (the layout work that a
+//        build of the addon with layout counters does: the first layout and a
+//        one-leaf relayout)
 //
-// ENGINE is pavona or yoga, KIND is dashboard, document or chain.
+// ENGINE is pavona or yoga, KIND is dashboard, document or chain; BINARY a
+// pavona_layout.node.
+import { createRequire } from 'node:module';
+import path from 'node:path';
 import { leafEdit, makeTree } from './trees.mjs';
 
 const WIDTH = 1280;
@@ -175,13 +181,48 @@ async function calls() {
   return results;
 }
 
+// Layout work counted by a build with layout counters (`binary`), per node
+// and per flex container of the tree, for the first layout and for one
+// one-leaf relayout.
+async function counts(binary, kind, size) {
+  const addon = createRequire(import.meta.url)(path.resolve(binary));
+  if (typeof addon.layoutCounters !== 'function') throw new Error(`${binary} counts nothing (no layoutCounters)`);
+  const tree = makeTree(kind, size);
+  const nodes = tree.styles.length;
+  const hasChildren = new Uint8Array(nodes);
+  for (const p of tree.parent) if (p >= 0) hasChildren[p] = 1;
+  const containers = hasChildren.reduce((sum, v) => sum + v, 0);
+  const built = engine.build(tree, addon.LayoutTree);
+  const before = addon.layoutCounters(built.layoutTree);
+  engine.layout(built, WIDTH);
+  const first = addon.layoutCounters(built.layoutTree);
+  const { leaf, resized } = leafEdit(tree);
+  engine.setText(built, leaf, resized[0], resized[1]);
+  engine.layout(built, WIDTH);
+  const edited = addon.layoutCounters(built.layoutTree);
+  const difference = (a, b) => Object.fromEntries(Object.keys(b).map((key) => [key, b[key] - a[key]]));
+  const firstLayout = difference(before, first);
+  return {
+    kind,
+    size,
+    nodes,
+    containers,
+    firstLayout,
+    oneLeaf: difference(first, edited),
+    layoutsPerNode: firstLayout.layouts / nodes,
+    flexRunsPerContainer: firstLayout.flexRuns / containers,
+  };
+}
+
 let result;
 try {
-  engine = await import(`./engines/${engineName}.mjs`);
+  // In counts mode the engine is a binary of pavona_layout.
+  engine = await import(`./engines/${mode === 'counts' ? 'pavona' : engineName}.mjs`);
   if (mode === 'phases') result = await phases(rest[0], Number(rest[1]), Number(rest[2]));
   else if (mode === 'memory') result = await memory(rest[0], Number(rest[1]));
   else if (mode === 'depth') result = depth(Number(rest[0]));
   else if (mode === 'calls') result = await calls();
+  else if (mode === 'counts') result = await counts(engineName, rest[0], Number(rest[1]));
   else throw new Error(`unknown mode ${mode}`);
 } catch (error) {
   process.stdout.write(`${JSON.stringify({ error: String(error?.message ?? error).split('\n')[0] })}\n`);
