@@ -10,7 +10,7 @@
 export interface Dimension {
   /** The number of units. Required, even for "auto". */
   value: number;
-  /** "%", "auto", or any other text for a fixed length. Required. */
+  /** "%", "auto", or any other text for a fixed length: an open string, any text type-checks. Required. */
   unit: '%' | 'auto' | 'px' | (string & {});
 }
 
@@ -26,19 +26,46 @@ export interface Edges {
   left?: number;
 }
 
+/** The keywords of `position`: "absolute" takes the node out of flow. */
+export type Position = 'relative' | 'absolute';
+/** The keywords of `display`: "block" is laid out as "flex". */
+export type Display = 'flex' | 'block' | 'grid' | 'none';
+/** The keywords of `overflow` (both axes). */
+export type Overflow = 'visible' | 'hidden' | 'scroll';
+/** The keywords of `flexDirection`. */
+export type FlexDirection = 'row' | 'row-reverse' | 'column' | 'column-reverse';
+/** The keywords of `flexWrap`. */
+export type FlexWrap = 'nowrap' | 'wrap' | 'wrap-reverse';
+/** The keywords of `alignItems`: "start" is "flex-start", "end" is "flex-end". */
+export type AlignItems = 'flex-start' | 'start' | 'flex-end' | 'end' | 'center' | 'baseline' | 'stretch';
+/** The keywords of `alignSelf`: those of `alignItems`, and "auto" (stretch). */
+export type AlignSelf = 'auto' | 'flex-start' | 'start' | 'flex-end' | 'end' | 'center' | 'baseline' | 'stretch';
+/** The keywords of `alignContent`: "start" is "flex-start", "end" is "flex-end". */
+export type AlignContent = 'flex-start' | 'start' | 'flex-end' | 'end' | 'center' | 'space-between' | 'space-around' | 'space-evenly' | 'stretch';
+/** The keywords of `justifyContent`: "start" and "stretch" are "flex-start", "end" is "flex-end". */
+export type JustifyContent = 'flex-start' | 'start' | 'flex-end' | 'end' | 'center' | 'space-between' | 'space-around' | 'space-evenly' | 'stretch';
+
 /**
  * The style of a node. Every field is optional; a field left out (or
- * `undefined`) takes its default, `null` is an error. Texts that are not one
- * of the listed keywords never fail: each field falls back to a fixed value.
- * Sizes are border-box sizes.
+ * `undefined`) takes its default, `null` is an error. Sizes are border-box
+ * sizes.
+ *
+ * The keyword fields accept their documented keywords only, so that a typo
+ * such as `alignItems: 'centre'` is a type error: at run time a text that is
+ * no keyword never fails but silently gives the field's fallback (stretch,
+ * for alignItems). A caller that passes arbitrary text on purpose (texts
+ * read from elsewhere, or tests of the fallbacks) types its style as
+ * {@link LooseLayoutStyle} and casts where it calls:
+ * `tree.createNode(style as LayoutStyle)`. Units of a {@link Dimension} stay
+ * open strings.
  */
 export interface LayoutStyle {
-  /** "absolute" takes the node out of flow (its insets are always auto); anything else is relative. Default "relative". */
-  position?: 'relative' | 'absolute' | (string & {});
-  /** "none" hides the subtree, "grid" makes a grid container; anything else is flex. Default "flex". */
-  display?: 'flex' | 'grid' | 'none' | (string & {});
-  /** "hidden" or "scroll" on both axes; anything else is visible. Default "visible". */
-  overflow?: 'visible' | 'hidden' | 'scroll' | (string & {});
+  /** "absolute" takes the node out of flow (its insets are always auto). Default "relative". */
+  position?: Position;
+  /** "none" hides the subtree, "grid" makes a grid container, "flex" and "block" a flex container. Default "flex". */
+  display?: Display;
+  /** "hidden" or "scroll" on both axes. Default "visible". */
+  overflow?: Overflow;
   /** Preferred width. Default auto. */
   width?: Dimension;
   /** Preferred height. Default auto. */
@@ -52,9 +79,9 @@ export interface LayoutStyle {
   /** Maximum height. Default none (auto). */
   maxHeight?: Dimension;
   /** Main axis of a flex container. Default "row"; an unrecognised text gives "column". */
-  flexDirection?: 'row' | 'column' | 'row-reverse' | 'column-reverse' | (string & {});
+  flexDirection?: FlexDirection;
   /** Line wrapping of a flex container. Default "nowrap"; an unrecognised text gives "nowrap". */
-  flexWrap?: 'nowrap' | 'wrap' | 'wrap-reverse' | (string & {});
+  flexWrap?: FlexWrap;
   /** Flex grow factor. Default 0. */
   flexGrow?: number;
   /** Flex shrink factor. Default 1. */
@@ -62,32 +89,13 @@ export interface LayoutStyle {
   /** Flex basis. Default auto. */
   flexBasis?: Dimension;
   /** Cross-axis alignment of the children. Default normal (stretch); an unrecognised text gives "stretch". */
-  alignItems?: 'flex-start' | 'start' | 'flex-end' | 'end' | 'center' | 'baseline' | 'stretch' | (string & {});
+  alignItems?: AlignItems;
   /** Cross-axis alignment of this node. Default: the parent's alignItems; "auto" or an unrecognised text gives "stretch". */
-  alignSelf?: 'flex-start' | 'start' | 'flex-end' | 'end' | 'center' | 'baseline' | 'stretch' | (string & {});
+  alignSelf?: AlignSelf;
   /** Distribution of lines or tracks on the cross axis. Default normal; an unrecognised text gives "stretch". */
-  alignContent?:
-    | 'flex-start'
-    | 'start'
-    | 'flex-end'
-    | 'end'
-    | 'center'
-    | 'stretch'
-    | 'space-between'
-    | 'space-around'
-    | 'space-evenly'
-    | (string & {});
+  alignContent?: AlignContent;
   /** Distribution on the main axis. Default normal; an unrecognised text (and "stretch") gives "flex-start". */
-  justifyContent?:
-    | 'flex-start'
-    | 'start'
-    | 'flex-end'
-    | 'end'
-    | 'center'
-    | 'space-between'
-    | 'space-around'
-    | 'space-evenly'
-    | (string & {});
+  justifyContent?: JustifyContent;
   /** Margin widths. Default 0 on every side. */
   margin?: Edges;
   /** Padding widths. Default 0 on every side. */
@@ -100,6 +108,56 @@ export interface LayoutStyle {
   columnGap?: number;
   /** Gap between rows; overrides `gap`. */
   rowGap?: number;
+}
+
+/** The keyword fields of a {@link LayoutStyle}. */
+export type KeywordField = 'position' | 'display' | 'overflow' | 'flexDirection' | 'flexWrap' | 'alignItems' | 'alignSelf' | 'alignContent' | 'justifyContent';
+
+/**
+ * A {@link LayoutStyle} whose keyword fields take any text, as the runtime
+ * does (a text that is no keyword gives the field's fallback). Cast it to
+ * pass it: `tree.createNode(style as LayoutStyle)`.
+ */
+export type LooseLayoutStyle = Omit<LayoutStyle, KeywordField> & { [Field in KeywordField]?: string };
+
+/**
+ * The `code` of an error that a call throws: "InvalidArg", "StringExpected",
+ * "NumberExpected" and "GenericFailure" for the calls' own failures (see each
+ * method); the others only when the host's Node-API fails a call, with the
+ * host's status ("Unknown" for a status this version does not know).
+ */
+export type LayoutErrorCode =
+  | 'InvalidArg'
+  | 'StringExpected'
+  | 'NumberExpected'
+  | 'GenericFailure'
+  | 'ObjectExpected'
+  | 'NameExpected'
+  | 'FunctionExpected'
+  | 'BooleanExpected'
+  | 'ArrayExpected'
+  | 'PendingException'
+  | 'Cancelled'
+  | 'EscapeCalledTwice'
+  | 'HandleScopeMismatch'
+  | 'CallbackScopeMismatch'
+  | 'QueueFull'
+  | 'Closing'
+  | 'BigintExpected'
+  | 'DateExpected'
+  | 'ArrayBufferExpected'
+  | 'DetachableArraybufferExpected'
+  | 'WouldDeadlock'
+  | 'NoExternalBuffersAllowed'
+  | 'Unknown';
+
+/**
+ * An error thrown by a {@link LayoutTree} method for a failure of its own
+ * (an exception thrown by JavaScript during the call, such as a style
+ * getter's, passes through unchanged instead).
+ */
+export interface LayoutError extends Error {
+  code: LayoutErrorCode;
 }
 
 /**
@@ -135,9 +193,9 @@ export interface LayoutResult {
 
 /**
  * A tree of layout nodes, named by numeric ids (unsigned 32-bit, handed out
- * from 0 upwards, never reused). Every failure throws an `Error` whose `code`
- * names its kind ("GenericFailure", "NumberExpected", "StringExpected",
- * "InvalidArg", ...), or the exception a style getter threw.
+ * from 0 upwards, never reused). Every failure throws a {@link LayoutError}
+ * whose `code` ({@link LayoutErrorCode}) names its kind, or the exception a
+ * style getter threw.
  */
 export class LayoutTree {
   /** An empty tree. Arguments are ignored. */

@@ -16,6 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { fixed, group } from './format.mjs';
+import { gcMemory, gcMemoryLines } from './gc-memory.mjs';
 import { targetRows } from './targets.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -191,6 +192,7 @@ for (const engine of ENGINES) {
 results.counts = layoutCounts();
 log('deepest chain that yoga-layout lays out ...');
 results.chains.yoga = deepestChain('yoga', 100, 100000);
+results.gcMemory = gcMemory(quick ? [10000] : [10000, 100000], log);
 
 // ---------------------------------------------------------------------------
 // Tables.
@@ -323,6 +325,9 @@ for (const count of results.counts) {
 print();
 print(`deepest chain that yoga-layout lays out: ${chain.deepest ? group(chain.deepest) : 'none'} nodes` +
   (chain.fails ? ` (fails from ${group(chain.fails)})` : ''));
+
+print();
+for (const line of gcMemoryLines(results.gcMemory)) print(line);
 
 print();
 print('summary per tree and size: ratio yoga-layout / pavona_layout');

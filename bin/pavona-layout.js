@@ -7,14 +7,18 @@ const path = require('node:path');
 const { CaseError, parseCase, layoutCase, pathOf } = require('../lib/case.js');
 const { toSVG } = require('../lib/svg.js');
 
-const USAGE = `Usage: pavona-layout [FILE] [--case NAME] [--json | --svg OUT] [--scale N]
+const USAGE = `Usage: pavona-layout [FILE | -] [--case NAME] [--width N] [--height N|none]
+                     [--json | --svg OUT | --html OUT | --compare] [--scale N]
 
-Lays out one case and prints the computed boxes. A case is JSON in the format
-of the conformance fixtures:
+Lays out one case with pavona_layout and shows the boxes it computed: as a
+table, as JSON, as an SVG picture, as an HTML page that puts them beside the
+browser's own layout of the same tree, or compared with headless Chromium
+node by node. A case is JSON in the format of the conformance fixtures:
 
   {
     "available": { "width": 400, "height": null },
     "root": {
+      "name": "card",
       "style": { "padding": { "top": 8, "right": 8, "bottom": 8, "left": 8 } },
       "children": [
         { "style": { "flexGrow": 1 }, "text": [80, 14] },
@@ -25,53 +29,84 @@ of the conformance fixtures:
 
 "available.height" may be null or left out (the height is then unbounded);
 "style" takes a LayoutStyle exactly as LayoutTree.createNode does; "text" is
-the measured [width, height] of a leaf; "children" lists child nodes. Other
-fields (name, tags, expected, ...) are ignored.
+the measured [width, height] of a leaf; "children" lists child nodes; "name"
+labels the node. Other fields (tags, expected, ...) are ignored. A style field
+that layout does not know, or a keyword it does not know, is reported on
+standard error as a warning and the layout goes on.
 
 FILE is read, or standard input when FILE is missing or "-". A fixture group
-file of the conformance suite ({ "group": ..., "cases": [...] }, as under
-tests/fixtures/) holds many cases: pick one with --case NAME.
+file ({ "group": ..., "cases": [...] }, as examples/cases.json in the package)
+holds many cases: pick one with --case NAME.
 
 Output (one of):
-  (default)     a table: id, node path, x, y, width, height, padding, border
+  (default)     a table: id, node path and name, x, y, width, height,
+                padding, border
   --json        the same boxes as a JSON array, root first
   --svg OUT     an SVG picture written to OUT ("-" for standard output)
+  --html OUT    a self-contained HTML page written to OUT ("-" for standard
+                output): the tree laid out by the browser as CSS beside (or,
+                toggled, over) our boxes; nodes that differ are outlined in
+                red and listed; hover a node to see its style and both boxes
+  --compare     lays the tree out in headless Chromium and prints every
+                field that differs beyond the rounding to whole numbers (node path and name,
+                field, ours, the browser's). Needs playwright-core
+                (npm install playwright-core) and Chromium ($CHROMIUM or
+                chromium on the PATH)
 
 Options:
   --case NAME   the case of that name in a fixture group file
+  --width N     lay out within N instead of the case's available width
+  --height N    lay out within N instead of the case's available height
+                ("none": unbounded)
   --scale N     pixels per layout unit in the SVG (default 1)
   -h, --help    show this text
 
-Exit status: 0 on success, 1 on any error (malformed JSON, wrong structure,
-a style the addon refuses, unreadable file, bad option).
+Exit status: 0 on success (with --compare: no difference), 1 when --compare
+found differences, 2 on bad input (unreadable file, malformed JSON, a value of
+the wrong type, a bad option) or when the browser is missing; the message is
+one line on standard error naming the file and the JSON path.
 `;
 
 class UsageError extends Error {}
 
+const OUTPUTS = { '--json': 'json', '--svg': 'svg', '--html': 'html', '--compare': 'compare' };
+
 function parseArguments(argv) {
-  const options = { file: null, caseName: null, mode: 'table', svgPath: null, scale: 1, help: false };
+  const options = { file: null, caseName: null, mode: 'table', out: null, scale: 1, width: null, height: undefined, help: false };
+  const setMode = (flag) => {
+    if (options.mode !== 'table') throw new UsageError(`${flag} cannot be combined with --${options.mode}`);
+    options.mode = OUTPUTS[flag];
+  };
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
+    const eq = arg.startsWith('--') ? arg.indexOf('=') : -1;
+    const flag = eq < 0 ? arg : arg.slice(0, eq);
+    // The value of an option: after "=", else the next argument.
+    const value = () => (eq < 0 ? argv[++i] : arg.slice(eq + 1));
     if (arg === '-h' || arg === '--help') {
       options.help = true;
-    } else if (arg === '--json') {
-      if (options.mode === 'svg') throw new UsageError('--json and --svg cannot be combined');
-      options.mode = 'json';
-    } else if (arg === '--svg' || arg.startsWith('--svg=')) {
-      if (options.mode === 'json') throw new UsageError('--json and --svg cannot be combined');
-      const value = arg === '--svg' ? argv[++i] : arg.slice('--svg='.length);
-      if (value === undefined || value === '') throw new UsageError('--svg needs a file name');
-      options.mode = 'svg';
-      options.svgPath = value;
-    } else if (arg === '--case' || arg.startsWith('--case=')) {
-      const value = arg === '--case' ? argv[++i] : arg.slice('--case='.length);
-      if (value === undefined || value === '') throw new UsageError('--case needs a case name');
-      options.caseName = value;
-    } else if (arg === '--scale' || arg.startsWith('--scale=')) {
-      const value = arg === '--scale' ? argv[++i] : arg.slice('--scale='.length);
-      const scale = Number(value);
-      if (value === undefined || value === '' || !Number.isFinite(scale) || scale <= 0) throw new UsageError('--scale needs a number above 0');
-      options.scale = scale;
+    } else if (flag === '--json' || flag === '--compare') {
+      if (eq >= 0) throw new UsageError(`${flag} takes no value`);
+      setMode(flag);
+    } else if (flag === '--svg' || flag === '--html') {
+      setMode(flag);
+      const out = value();
+      if (out === undefined || out === '') throw new UsageError(`${flag} needs a file name (or - for standard output)`);
+      options.out = out;
+    } else if (flag === '--case') {
+      const name = value();
+      if (name === undefined || name === '') throw new UsageError('--case needs a case name');
+      options.caseName = name;
+    } else if (flag === '--scale' || flag === '--width' || flag === '--height') {
+      const text = value();
+      if (flag === '--height' && text === 'none') {
+        options.height = null;
+        continue;
+      }
+      const number = text === undefined || text.trim() === '' ? NaN : Number(text);
+      const what = flag === '--scale' ? 'a number above 0' : `a number of 0 or more${flag === '--height' ? ' (or none)' : ''}`;
+      if (!Number.isFinite(number) || number < 0 || (flag === '--scale' && number === 0)) throw new UsageError(`${flag} needs ${what}, got ${text === undefined ? 'nothing' : JSON.stringify(text)}`);
+      options[flag.slice(2)] = number;
     } else if (arg.startsWith('-') && arg !== '-') {
       throw new UsageError(`unknown option ${arg}`);
     } else if (options.file !== null) {
@@ -84,29 +119,36 @@ function parseArguments(argv) {
 }
 
 function readInput(file) {
-  if (file === null || file === '-') return { text: fs.readFileSync(0, 'utf8'), source: '<stdin>' };
+  const source = file === null || file === '-' ? '<stdin>' : file;
   try {
-    return { text: fs.readFileSync(file, 'utf8'), source: file };
+    return { text: fs.readFileSync(source === '<stdin>' ? 0 : file, 'utf8'), source };
   } catch (error) {
-    throw new CaseError(`cannot read ${file}: ${error.code === 'ENOENT' ? 'no such file' : error.message}`);
+    const reason = error.code === 'ENOENT' ? 'no such file' : error.code === 'EISDIR' ? 'is a directory' : error.message;
+    throw new CaseError(`cannot read ${source}: ${reason}`);
   }
 }
 
 const FIELDS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft', 'borderTop', 'borderRight', 'borderBottom', 'borderLeft'];
 
+// Text from the input as it goes to a terminal: control characters (line
+// breaks, escape sequences) become U+FFFD, so one node stays one line.
+const printable = (text) => String(text).replace(/[\u0000-\u001f\u007f-\u009f]/g, '\ufffd');
+
 function boxOf(tree, node) {
   const layout = tree.getLayout(node.id);
   const record = { id: node.id, path: pathOf(node) };
+  if (node.name !== undefined) record.name = node.name;
   for (const field of FIELDS) record[field] = layout[field];
   return record;
 }
 
-// The last step of a path, indented by depth: "root", "  children[0]", ...
-// Deeper than MAX_INDENT levels the indentation stops growing and the row
-// names its depth instead, so a deep tree cannot blow up the table.
+// The last step of a path, indented by depth, then the node's name:
+// "root", "  children[0] header", ... Deeper than MAX_INDENT levels the
+// indentation stops growing and the row names its depth instead, so a deep
+// tree cannot blow up the table.
 const MAX_INDENT = 32;
 function shortName(node) {
-  const step = node.depth === 0 ? 'root' : `children[${node.index}]`;
+  const step = `${node.depth === 0 ? 'root' : `children[${node.index}]`}${node.name === undefined ? '' : ` ${printable(node.name)}`}`;
   if (node.depth <= MAX_INDENT) return `${'  '.repeat(node.depth)}${step}`;
   return `${'  '.repeat(MAX_INDENT)}(depth ${node.depth}) ${step}`;
 }
@@ -124,50 +166,114 @@ function table(tree, nodes) {
   return all.map((row) => row.map((cell, c) => (leftAligned.has(c) ? cell.padEnd(widths[c]) : cell.padStart(widths[c]))).join('  ').trimEnd()).join('\n') + '\n';
 }
 
-function main(argv) {
+const MAX_WARNINGS = 20;
+function printWarnings(warnings, source) {
+  for (const { path: at, message } of warnings.slice(0, MAX_WARNINGS)) process.stderr.write(`pavona-layout: warning: ${printable(source)}: ${printable(at)}: ${printable(message)}\n`);
+  if (warnings.length > MAX_WARNINGS) process.stderr.write(`pavona-layout: warning: ${source}: ${warnings.length - MAX_WARNINGS} more warnings\n`);
+}
+
+function writeOutput(target, text, what) {
+  if (target === '-') {
+    process.stdout.write(text);
+    return;
+  }
+  try {
+    fs.writeFileSync(target, text);
+  } catch (error) {
+    throw new CaseError(`cannot write ${target}: ${error.code === 'ENOENT' ? 'no such folder' : error.message}`);
+  }
+  process.stderr.write(`pavona-layout: wrote ${what} to ${target}\n`);
+}
+
+const shown = (v) => String(Math.round(v * 1000) / 1000);
+
+function differenceLines(differences) {
+  const rows = differences.map((d) => [`${d.path}${d.name === null ? '' : ` (${printable(d.name)})`}`, d.field, shown(d.ours), shown(d.browser)]);
+  const all = [['node', 'field', 'ours', 'browser'], ...rows];
+  const widths = all[0].map((_, c) => Math.max(...all.map((row) => row[c].length)));
+  return all.map((row) => row.map((cell, c) => (c < 2 ? cell.padEnd(widths[c]) : cell.padStart(widths[c]))).join('  ').trimEnd()).join('\n') + '\n';
+}
+
+async function main(argv) {
   const options = parseArguments(argv);
   if (options.help) {
     process.stdout.write(USAGE);
-    return;
+    return 0;
   }
   const { text, source } = readInput(options.file);
-  const testCase = parseCase(text, source, options.caseName);
+  const { testCase, warnings } = parseCase(text, source, options.caseName);
+  printWarnings(warnings, source);
+  const available = {
+    width: options.width ?? testCase.available.width,
+    height: options.height === undefined ? (testCase.available.height ?? null) : options.height,
+  };
+  const laidOut = { ...testCase, available };
   const { LayoutTree } = require('..');
   const tree = new LayoutTree();
-  const { rootId, nodes } = layoutCase(tree, testCase);
+  const { rootId, nodes } = layoutCase(tree, laidOut, source);
+  const title = typeof testCase.name === 'string' ? testCase.name : path.basename(source);
 
   if (options.mode === 'json') {
     // One node per line, written as it is made: a deep tree's paths are long.
-    nodes.forEach((node, i) => process.stdout.write(`${i === 0 ? '[\n' : ',\n'}  ${JSON.stringify(boxOf(tree, node))}`));
+    for (let i = 0; i < nodes.length && !stdoutClosed; i++) process.stdout.write(`${i === 0 ? '[\n' : ',\n'}  ${JSON.stringify(boxOf(tree, nodes[i]))}`);
     process.stdout.write('\n]\n');
   } else if (options.mode === 'svg') {
     const children = new Map(nodes.map((n) => [n.id, n.children]));
-    const title = typeof testCase.name === 'string' ? testCase.name : path.basename(source);
-    const svg = toSVG(tree, rootId, { children, scale: options.scale, title });
-    if (options.svgPath === '-') {
-      process.stdout.write(svg);
-    } else {
-      try {
-        fs.writeFileSync(options.svgPath, svg);
-      } catch (error) {
-        throw new CaseError(`cannot write ${options.svgPath}: ${error.message}`);
-      }
-      process.stderr.write(`pavona-layout: wrote ${options.svgPath}\n`);
+    const labels = new Map(nodes.filter((n) => n.name !== undefined).map((n) => [n.id, n.name]));
+    writeOutput(options.out, toSVG(tree, rootId, { children, label: (id) => labels.get(id), scale: options.scale, title }), 'the picture');
+  } else if (options.mode === 'html' || options.mode === 'compare') {
+    const { htmlView, MAX_DEPTH } = require('../lib/html-view.js');
+    const depth = nodes.reduce((deepest, n) => Math.max(deepest, n.depth), 0);
+    if (depth > MAX_DEPTH) throw new CaseError(`${source}: the tree is ${depth} levels deep; the browser views show trees up to ${MAX_DEPTH} levels deep`);
+    const page = htmlView(tree, laidOut, nodes, title);
+    if (options.mode === 'html') {
+      writeOutput(options.out, page, 'the HTML view');
+      return 0;
     }
+    const { compareInBrowser } = require('../lib/compare.js');
+    const { browser, nodes: count, differences } = await compareInBrowser(page);
+    if (differences.length === 0) {
+      process.stdout.write(`${title}: ${browser} agrees: ${count} node${count === 1 ? '' : 's'}, every box within the rounding\n`);
+      return 0;
+    }
+    const differing = new Set(differences.map((d) => d.index)).size;
+    process.stdout.write(`${title}: ${differing} of ${count} nodes differ from ${browser} (${differences.length} field${differences.length === 1 ? '' : 's'}):\n`);
+    process.stdout.write(differenceLines(differences));
+    return 1;
   } else {
     process.stdout.write(table(tree, nodes));
   }
+  return 0;
 }
 
-try {
-  main(process.argv.slice(2));
-} catch (error) {
-  if (error instanceof UsageError) {
-    process.stderr.write(`pavona-layout: ${error.message}\nRun pavona-layout --help for usage.\n`);
-  } else if (error instanceof CaseError) {
-    process.stderr.write(`pavona-layout: ${error.message}\n`);
-  } else {
-    process.stderr.write(`pavona-layout: ${error && error.stack ? error.stack : String(error)}\n`);
-  }
-  process.exitCode = 1;
+// A reader that goes away (`pavona-layout ... | head`) ends the output
+// quietly: stop writing, exit as if done.
+let stdoutClosed = false;
+for (const stream of [process.stdout, process.stderr]) {
+  stream.on('error', (error) => {
+    if (error.code !== 'EPIPE') throw error;
+    stdoutClosed = true;
+    process.exit(process.exitCode ?? 0);
+  });
 }
+
+main(process.argv.slice(2)).then(
+  (status) => {
+    process.exitCode = status;
+  },
+  (error) => {
+    const { BrowserMissing } = require('../lib/browser.js');
+    if (error instanceof UsageError) {
+      process.stderr.write(`pavona-layout: ${error.message}\nRun pavona-layout --help for usage.\n`);
+    } else if (error instanceof BrowserMissing) {
+      process.stderr.write(`pavona-layout: --compare lays the tree out in headless Chromium: ${error.message}\n`);
+    } else if (error instanceof CaseError) {
+      process.stderr.write(`pavona-layout: ${printable(error.message)}\n`);
+    } else {
+      // No stack trace for the user: the first line of what went wrong.
+      const message = error instanceof Error ? error.message : String(error);
+      process.stderr.write(`pavona-layout: ${message.split('\n')[0]}\n`);
+    }
+    process.exitCode = 2;
+  },
+);

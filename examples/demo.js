@@ -4,7 +4,7 @@
 // sidebar and a wrapping grid of cards, with text leaves measured by a
 // fixed-width font. Prints the box tree and writes an SVG picture of it.
 //
-//   node examples/demo.js [--width N] [--out FILE]
+//   node examples/demo.js [--width N] [--out FILE] [--help]
 //
 // The picture goes to the system's temporary folder unless --out names a file.
 
@@ -117,12 +117,29 @@ function printTree(rootId) {
   console.log(lines.join('\n'));
 }
 
+const USAGE = `Usage: node examples/demo.js [--width N] [--out FILE]   (npm start -- [options])
+
+Lays out a small application screen with pavona_layout (a header, a sidebar
+and a wrapping grid of cards whose text leaves are measured as a fixed-width
+font sets them), prints the box tree (id, name, x, y, width, height of every
+node) and writes an SVG picture of the boxes.
+
+Options:
+  --width N    the width of the screen (default 800)
+  --out FILE   where the picture goes (default: pavona-layout-demo.svg in the
+               system's temporary folder)
+  -h, --help   show this text
+
+To see a layout of your own beside the browser's, see pavona-layout --help.
+`;
+
 function parseArguments(argv) {
-  const options = { width: 800, out: path.join(os.tmpdir(), 'pavona-layout-demo.svg') };
+  const options = { width: 800, out: path.join(os.tmpdir(), 'pavona-layout-demo.svg'), help: false };
   for (let i = 0; i < argv.length; i++) {
-    if (argv[i] === '--width') options.width = Number(argv[++i]);
+    if (argv[i] === '-h' || argv[i] === '--help') options.help = true;
+    else if (argv[i] === '--width') options.width = Number(argv[++i]);
     else if (argv[i] === '--out') options.out = argv[++i];
-    else throw new Error(`unknown argument ${argv[i]} (use --width N or --out FILE)`);
+    else throw new Error(`unknown argument ${argv[i]} (use --width N or --out FILE; --help for more)`);
   }
   if (!Number.isFinite(options.width) || options.width <= 0) throw new Error('--width needs a number above 0');
   if (!options.out) throw new Error('--out needs a file name');
@@ -131,6 +148,10 @@ function parseArguments(argv) {
 
 function main() {
   const options = parseArguments(process.argv.slice(2));
+  if (options.help) {
+    process.stdout.write(USAGE);
+    return;
+  }
   const root = buildScreen();
   tree.computeLayout(root, options.width);
   console.log(`Layout of a ${options.width}px wide screen (id, name, x, y, width, height):\n`);
@@ -145,6 +166,12 @@ function main() {
   fs.writeFileSync(options.out, svg);
   console.log(`\nSVG picture written to ${options.out}`);
 }
+
+// A reader that goes away (`npm start | head`) ends the output quietly.
+process.stdout.on('error', (error) => {
+  if (error.code !== 'EPIPE') throw error;
+  process.exit(0);
+});
 
 try {
   main();

@@ -12,15 +12,14 @@
 
 // Aborts with a message when an invariant does not hold: libFuzzer and the
 // corpus replay both report an abort as a failure and keep the input.
-#define FUZZ_CHECK(condition, ...)                                                 \
-  do {                                                                             \
-    if (!(condition)) {                                                            \
-      std::fprintf(stderr, "%s:%d: invariant failed: %s\n  ", __FILE__, __LINE__, \
-                   #condition);                                                    \
-      std::fprintf(stderr, __VA_ARGS__);                                           \
-      std::fprintf(stderr, "\n");                                                  \
-      std::abort();                                                                \
-    }                                                                              \
+#define FUZZ_CHECK(condition, ...)                                                             \
+  do {                                                                                         \
+    if (!(condition)) {                                                                        \
+      std::fprintf(stderr, "%s:%d: invariant failed: %s\n  ", __FILE__, __LINE__, #condition); \
+      std::fprintf(stderr, __VA_ARGS__);                                                       \
+      std::fprintf(stderr, "\n");                                                              \
+      std::abort();                                                                            \
+    }                                                                                          \
   } while (false)
 
 namespace pavona::fuzz {
@@ -30,8 +29,8 @@ inline bool tracing() {
   static const bool enabled = std::getenv("PAVONA_FUZZ_TRACE") != nullptr;
   return enabled;
 }
-#define TRACE(...)                                    \
-  do {                                                \
+#define TRACE(...)                                                    \
+  do {                                                                \
     if (::pavona::fuzz::tracing()) std::fprintf(stderr, __VA_ARGS__); \
   } while (false)
 
@@ -53,9 +52,31 @@ class ByteReader {
   float length() {
     static constexpr float kInf = std::numeric_limits<float>::infinity();
     static constexpr float kValues[] = {
-        0.0f,   -0.0f,  1.0f,     10.0f,   100.0f,   33.333332f, 0.5f,     -1.0f,  -50.0f, 1e-45f,
-        1e30f,  -1e30f, 3.4e38f,  -3.4e38f, kInf,    -kInf,      std::numeric_limits<float>::quiet_NaN(),
-        250.0f, 2.5f,   -2.5f,    0.25f,   1e7f,     16777217.0f, 7.0f,    1.0f / 3.0f,
+        0.0f,
+        -0.0f,
+        1.0f,
+        10.0f,
+        100.0f,
+        33.333332f,
+        0.5f,
+        -1.0f,
+        -50.0f,
+        1e-45f,
+        1e30f,
+        -1e30f,
+        3.4e38f,
+        -3.4e38f,
+        kInf,
+        -kInf,
+        std::numeric_limits<float>::quiet_NaN(),
+        250.0f,
+        2.5f,
+        -2.5f,
+        0.25f,
+        1e7f,
+        16777217.0f,
+        7.0f,
+        1.0f / 3.0f,
     };
     static constexpr std::size_t kCount = sizeof(kValues) / sizeof(kValues[0]);
     const std::uint8_t selector = byte();

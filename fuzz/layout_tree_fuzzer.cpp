@@ -23,8 +23,8 @@ namespace {
 
 using style::Dimension;
 using style::LayoutStyle;
+using tree::JsNodeId;
 using tree::LayoutTree;
-using tree::NodeNumber;
 
 constexpr std::size_t kMaxIssued = 200;
 constexpr std::size_t kMaxLive = 48;
@@ -40,8 +40,8 @@ constexpr const char* kTexts[] = {
 
 struct ModelNode {
   bool live = true;
-  std::optional<NodeNumber> parent;
-  std::vector<NodeNumber> children;
+  std::optional<JsNodeId> parent;
+  std::vector<JsNodeId> children;
   LayoutStyle style;
   std::optional<engine::Display> display;  // set by setDisplayFlex / setDisplayNone after the style
   std::optional<std::pair<double, double>> text;
@@ -85,10 +85,8 @@ std::string describe(const LayoutStyle& s) {
 }
 
 bool same_result(const layout::LayoutResult& a, const layout::LayoutResult& b) {
-  const float* x = &a.x;
-  const float* y = &b.x;
-  for (int i = 0; i < 12; ++i) {
-    if (!same_number(x[i], y[i])) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!same_number(a[i], b[i])) return false;
   }
   return true;
 }
@@ -143,30 +141,78 @@ class Harness {
     const int edits = in_.byte() % 10;
     for (int i = 0; i < edits; ++i) {
       switch (in_.byte() % 24) {
-        case 0: s.position = text(); break;
-        case 1: s.display = text(); break;
-        case 2: s.overflow = text(); break;
-        case 3: s.width = dimension(); break;
-        case 4: s.height = dimension(); break;
-        case 5: s.min_width = dimension(); break;
-        case 6: s.min_height = dimension(); break;
-        case 7: s.max_width = dimension(); break;
-        case 8: s.max_height = dimension(); break;
-        case 9: s.flex_direction = text(); break;
-        case 10: s.flex_wrap = text(); break;
-        case 11: s.flex_grow = number(); break;
-        case 12: s.flex_shrink = number(); break;
-        case 13: s.flex_basis = dimension(); break;
-        case 14: s.align_items = text(); break;
-        case 15: s.align_self = text(); break;
-        case 16: s.align_content = text(); break;
-        case 17: s.justify_content = text(); break;
-        case 18: s.margin = edges(); break;
-        case 19: s.padding = edges(); break;
-        case 20: s.border = edges(); break;
-        case 21: s.gap = number(); break;
-        case 22: s.column_gap = number(); break;
-        default: s.row_gap = number(); break;
+        case 0:
+          s.position = text();
+          break;
+        case 1:
+          s.display = text();
+          break;
+        case 2:
+          s.overflow = text();
+          break;
+        case 3:
+          s.width = dimension();
+          break;
+        case 4:
+          s.height = dimension();
+          break;
+        case 5:
+          s.min_width = dimension();
+          break;
+        case 6:
+          s.min_height = dimension();
+          break;
+        case 7:
+          s.max_width = dimension();
+          break;
+        case 8:
+          s.max_height = dimension();
+          break;
+        case 9:
+          s.flex_direction = text();
+          break;
+        case 10:
+          s.flex_wrap = text();
+          break;
+        case 11:
+          s.flex_grow = number();
+          break;
+        case 12:
+          s.flex_shrink = number();
+          break;
+        case 13:
+          s.flex_basis = dimension();
+          break;
+        case 14:
+          s.align_items = text();
+          break;
+        case 15:
+          s.align_self = text();
+          break;
+        case 16:
+          s.align_content = text();
+          break;
+        case 17:
+          s.justify_content = text();
+          break;
+        case 18:
+          s.margin = edges();
+          break;
+        case 19:
+          s.padding = edges();
+          break;
+        case 20:
+          s.border = edges();
+          break;
+        case 21:
+          s.gap = number();
+          break;
+        case 22:
+          s.column_gap = number();
+          break;
+        default:
+          s.row_gap = number();
+          break;
       }
     }
     return s;
@@ -174,20 +220,18 @@ class Harness {
 
   // Any id: one handed out so far (live or removed), the next one, or any
   // 32-bit number.
-  NodeNumber read_id() {
+  JsNodeId read_id() {
     const std::uint32_t choice = in_.byte() % static_cast<std::uint32_t>(nodes_.size() + 2);
     if (choice <= nodes_.size()) return choice;
     return in_.u32();
   }
 
-  bool live(NodeNumber id) const { return id < nodes_.size() && nodes_[id].live; }
+  bool live(JsNodeId id) const { return id < nodes_.size() && nodes_[id].live; }
 
-  std::string handle_of(NodeNumber id) const {
-    return "NodeId(" + std::to_string(tree_.find(id).value().to_u64()) + ")";
-  }
+  std::string handle_of(JsNodeId id) const { return "NodeId(" + std::to_string(tree_.find(id).value().to_u64()) + ")"; }
 
   template <typename T>
-  void expect_not_found(const CallResult<T>& result, NodeNumber id) const {
+  void expect_not_found(const CallResult<T>& result, JsNodeId id) const {
     FUZZ_CHECK(!result.ok() && result.error().status() == CallStatus::GenericFailure &&
                    result.error().reason() == "Node " + std::to_string(id) + " not found",
                "id %u must not be found", id);
@@ -200,20 +244,40 @@ class Harness {
   void run_operation() {
     switch (in_.byte() % 16) {
       case 0:
-      case 1: create(); break;
+      case 1:
+        create();
+        break;
       case 2:
       case 3:
-      case 4: insert(); break;
-      case 5: remove_child(); break;
-      case 6: remove_node(); break;
-      case 7: set_style(); break;
-      case 8: set_display(); break;
-      case 9: set_text(); break;
-      case 10: mark_dirty(); break;
+      case 4:
+        insert();
+        break;
+      case 5:
+        remove_child();
+        break;
+      case 6:
+        remove_node();
+        break;
+      case 7:
+        set_style();
+        break;
+      case 8:
+        set_display();
+        break;
+      case 9:
+        set_text();
+        break;
+      case 10:
+        mark_dirty();
+        break;
       case 11:
       case 12:
-      case 13: compute(); break;
-      default: query(); break;
+      case 13:
+        compute();
+        break;
+      default:
+        query();
+        break;
     }
   }
 
@@ -230,17 +294,18 @@ class Harness {
   }
 
   void insert() {
-    const NodeNumber parent = read_id();
-    const NodeNumber child = read_id();
+    const JsNodeId parent = read_id();
+    const JsNodeId child = read_id();
     const std::uint8_t index_byte = in_.byte();
-    const std::uint32_t index = index_byte >= 0xF8 ? in_.u32()
-                                                   : index_byte % static_cast<std::uint32_t>(
-                                                                      (live(parent) ? nodes_[parent].children.size() : 0) + 2);
+    const std::uint32_t index =
+        index_byte >= 0xF8
+            ? in_.u32()
+            : index_byte % static_cast<std::uint32_t>((live(parent) ? nodes_[parent].children.size() : 0) + 2);
     const auto result = tree_.insert_child(parent, child, index);
     if (!live(parent)) return expect_not_found(result, parent);
     if (!live(child)) return expect_not_found(result, child);
     bool cycle = false;
-    for (std::optional<NodeNumber> at = parent; at; at = nodes_[*at].parent) cycle = cycle || *at == child;
+    for (std::optional<JsNodeId> at = parent; at; at = nodes_[*at].parent) cycle = cycle || *at == child;
     if (cycle) {
       FUZZ_CHECK(!result.ok() && result.error().reason() == "Pavona error: InvalidChildNode(" + handle_of(child) + ")",
                  "inserting %u under %u must be refused as a cycle", child, parent);
@@ -249,10 +314,10 @@ class Harness {
     auto& siblings = nodes_[parent].children;
     const std::size_t count = siblings.size() - (nodes_[child].parent == parent ? 1 : 0);
     if (index > count) {
-      FUZZ_CHECK(!result.ok() && result.error().reason() == "Pavona error: ChildIndexOutOfBounds { parent: " +
-                                                                handle_of(parent) + ", child_index: " +
-                                                                std::to_string(index) + ", child_count: " +
-                                                                std::to_string(count) + " }",
+      FUZZ_CHECK(!result.ok() &&
+                     result.error().reason() == "Pavona error: ChildIndexOutOfBounds { parent: " + handle_of(parent) +
+                                                    ", child_index: " + std::to_string(index) +
+                                                    ", child_count: " + std::to_string(count) + " }",
                  "index %u of %zu must fail", index, count);
       return;
     }
@@ -263,15 +328,15 @@ class Harness {
     nodes_[child].parent = parent;
   }
 
-  void detach(NodeNumber id) {
+  void detach(JsNodeId id) {
     if (!nodes_[id].parent) return;
     std::erase(nodes_[*nodes_[id].parent].children, id);
     nodes_[id].parent.reset();
   }
 
   void remove_child() {
-    const NodeNumber parent = read_id();
-    const NodeNumber child = read_id();
+    const JsNodeId parent = read_id();
+    const JsNodeId child = read_id();
     const auto result = tree_.remove_child(parent, child);
     if (!live(parent)) return expect_not_found(result, parent);
     if (!live(child)) return expect_not_found(result, child);
@@ -286,20 +351,20 @@ class Harness {
   }
 
   void remove_node() {
-    const NodeNumber id = read_id();
+    const JsNodeId id = read_id();
     const auto result = tree_.remove_node(id);
     if (!live(id)) return expect_not_found(result, id);
     expect_ok(result);
     TRACE("remove node %u\n", id);
     detach(id);
-    for (NodeNumber child : nodes_[id].children) nodes_[child].parent.reset();
+    for (JsNodeId child : nodes_[id].children) nodes_[child].parent.reset();
     nodes_[id] = ModelNode{};
     nodes_[id].live = false;
     --live_count_;
   }
 
   void set_style() {
-    const NodeNumber id = read_id();
+    const JsNodeId id = read_id();
     const LayoutStyle style = read_style();
     const auto result = tree_.set_style(id, style);
     if (!live(id)) return expect_not_found(result, id);
@@ -310,7 +375,7 @@ class Harness {
   }
 
   void set_display() {
-    const NodeNumber id = read_id();
+    const JsNodeId id = read_id();
     const bool none = in_.flag();
     const auto result = none ? tree_.set_display_none(id) : tree_.set_display_flex(id);
     if (!live(id)) return expect_not_found(result, id);
@@ -320,7 +385,7 @@ class Harness {
   }
 
   void set_text() {
-    const NodeNumber id = read_id();
+    const JsNodeId id = read_id();
     const double width = number();
     const double height = number();
     const auto result = tree_.set_text_dimensions(id, width, height);
@@ -331,7 +396,7 @@ class Harness {
   }
 
   void mark_dirty() {
-    const NodeNumber id = read_id();
+    const JsNodeId id = read_id();
     const auto result = tree_.mark_dirty(id);
     if (!live(id)) return expect_not_found(result, id);
     expect_ok(result);
@@ -339,7 +404,7 @@ class Harness {
   }
 
   void query() {
-    const NodeNumber id = read_id();
+    const JsNodeId id = read_id();
     const auto layout = layout::get_layout(tree_, id);
     const auto count = layout::get_child_count(tree_, id);
     if (!live(id)) {
@@ -349,33 +414,33 @@ class Harness {
     FUZZ_CHECK(layout.ok() && count.ok() && count.value() == nodes_[id].children.size(), "queries of %u", id);
   }
 
-  std::vector<NodeNumber> subtree_of(NodeNumber root) const {
-    std::vector<NodeNumber> order{root};
+  std::vector<JsNodeId> subtree_of(JsNodeId root) const {
+    std::vector<JsNodeId> order{root};
     for (std::size_t i = 0; i < order.size(); ++i) {
-      for (NodeNumber child : nodes_[order[i]].children) order.push_back(child);
+      for (JsNodeId child : nodes_[order[i]].children) order.push_back(child);
     }
     return order;
   }
 
   void compute() {
-    const NodeNumber id = read_id();
+    const JsNodeId id = read_id();
     const double width = number();
     std::optional<double> height;
     if (in_.flag()) height = number();
 
     std::vector<std::optional<layout::LayoutResult>> before(nodes_.size());
-    for (NodeNumber i = 0; i < nodes_.size(); ++i) {
+    for (JsNodeId i = 0; i < nodes_.size(); ++i) {
       if (nodes_[i].live) before[i] = layout::get_layout(tree_, i).value();
     }
-    const auto result = layout::compute_layout(tree_, id, width, height);
+    const auto result = layout::lay_out_subtree(tree_, id, width, height);
     if (!live(id)) return expect_not_found(result, id);
     expect_ok(result);
     TRACE("compute %u in %a x %s%a\n", id, width, height ? "" : "(none) ", height.value_or(0.0));
 
-    const std::vector<NodeNumber> subtree = subtree_of(id);
+    const std::vector<JsNodeId> subtree = subtree_of(id);
     std::vector<bool> inside(nodes_.size(), false);
-    for (NodeNumber member : subtree) inside[member] = true;
-    for (NodeNumber i = 0; i < nodes_.size(); ++i) {
+    for (JsNodeId member : subtree) inside[member] = true;
+    for (JsNodeId i = 0; i < nodes_.size(); ++i) {
       if (!nodes_[i].live || inside[i]) continue;
       FUZZ_CHECK(same_result(*before[i], layout::get_layout(tree_, i).value()),
                  "laying out %u changed %u outside its subtree", id, i);
@@ -383,37 +448,39 @@ class Harness {
 
     // The same subtree built by the same calls in a new tree, nothing cached.
     LayoutTree fresh;
-    std::vector<NodeNumber> copy(nodes_.size());
-    for (NodeNumber member : subtree) {
+    std::vector<JsNodeId> copy(nodes_.size());
+    for (JsNodeId member : subtree) {
       const ModelNode& node = nodes_[member];
       copy[member] = fresh.create_node(node.style).value();
       if (node.display == engine::Display::None) expect_ok(fresh.set_display_none(copy[member]));
       if (node.display == engine::Display::Flex) expect_ok(fresh.set_display_flex(copy[member]));
       if (node.text) expect_ok(fresh.set_text_dimensions(copy[member], node.text->first, node.text->second));
     }
-    for (NodeNumber member : subtree) {
+    for (JsNodeId member : subtree) {
       const auto& children = nodes_[member].children;
       for (std::uint32_t i = 0; i < children.size(); ++i) {
         expect_ok(fresh.insert_child(copy[member], copy[children[i]], i));
       }
     }
-    expect_ok(layout::compute_layout(fresh, copy[id], width, height));
-    for (NodeNumber member : subtree) {
+    expect_ok(layout::lay_out_subtree(fresh, copy[id], width, height));
+    for (JsNodeId member : subtree) {
       if (!same_result(layout::get_layout(tree_, member).value(), layout::get_layout(fresh, copy[member]).value())) {
         const layout::LayoutResult a = layout::get_layout(tree_, member).value();
         const layout::LayoutResult b = layout::get_layout(fresh, copy[member]).value();
-        TRACE("node %u: x %g y %g %g x %g, fresh x %g y %g %g x %g\n", member, a.x, a.y, a.width, a.height, b.x, b.y,
-              b.width, b.height);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+          TRACE("node %u: %s %g, fresh %g\n", member, layout::kLayoutFieldNames[i].data(), a[i], b[i]);
+        }
       }
-      FUZZ_CHECK(same_result(layout::get_layout(tree_, member).value(), layout::get_layout(fresh, copy[member]).value()),
-                 "node %u: the layout differs from a fresh tree's", member);
+      FUZZ_CHECK(
+          same_result(layout::get_layout(tree_, member).value(), layout::get_layout(fresh, copy[member]).value()),
+          "node %u: the layout differs from a fresh tree's", member);
     }
   }
 
   void check_invariants() const {
     const engine::Tree& engine = tree_.engine_tree();
     FUZZ_CHECK(engine.node_count() == live_count_, "%zu engine nodes, %zu live ids", engine.node_count(), live_count_);
-    for (NodeNumber id = 0; id < nodes_.size() + 1; ++id) {
+    for (JsNodeId id = 0; id < nodes_.size() + 1; ++id) {
       const auto found = tree_.find(id);
       if (!live(id)) {
         expect_not_found(found, id);
@@ -421,14 +488,14 @@ class Harness {
       }
       FUZZ_CHECK(found.ok() && engine.contains(found.value()), "id %u does not resolve to a live node", id);
       const ModelNode& node = nodes_[id];
-      const std::optional<engine::NodeId> parent = engine.parent(found.value());
-      FUZZ_CHECK(parent.has_value() == node.parent.has_value() &&
-                     (!parent || *parent == tree_.find(*node.parent).value()),
-                 "id %u: parent link differs", id);
+      const std::optional<engine::NodeHandle> parent = engine.parent(found.value());
+      FUZZ_CHECK(
+          parent.has_value() == node.parent.has_value() && (!parent || *parent == tree_.find(*node.parent).value()),
+          "id %u: parent link differs", id);
       FUZZ_CHECK(engine.child_count(found.value()) == node.children.size(), "id %u: child count differs", id);
       for (std::size_t k = 0; k < node.children.size(); ++k) {
-        FUZZ_CHECK(engine.child_at(found.value(), k) == tree_.find(node.children[k]).value(), "id %u: child %zu",
-                   id, k);
+        FUZZ_CHECK(engine.child_at(found.value(), k) == tree_.find(node.children[k]).value(), "id %u: child %zu", id,
+                   k);
       }
     }
   }

@@ -26,7 +26,7 @@ using engine::EngineError;
 using engine::Layout;
 using engine::Length;
 using engine::LengthPercentage;
-using engine::NodeId;
+using engine::NodeHandle;
 using engine::Size;
 using engine::Style;
 using engine::TextDimensions;
@@ -34,7 +34,6 @@ using engine::TextDimensions;
 constexpr std::size_t kMaxIssued = 256;  // nodes created over one input
 constexpr std::size_t kMaxLive = 64;
 constexpr std::size_t kMaxSteps = 400;
-
 
 bool same_edges(const engine::Edges<float>& a, const engine::Edges<float>& b) {
   return same_number(a.left, b.left) && same_number(a.right, b.right) && same_number(a.top, b.top) &&
@@ -44,8 +43,7 @@ bool same_edges(const engine::Edges<float>& a, const engine::Edges<float>& b) {
 bool same_layout(const Layout& a, const Layout& b) {
   return a.order == b.order && same_number(a.x, b.x) && same_number(a.y, b.y) && same_number(a.width, b.width) &&
          same_number(a.height, b.height) && same_number(a.content_width, b.content_width) &&
-         same_number(a.content_height, b.content_height) && same_number(a.scrollbar_width, b.scrollbar_width) &&
-         same_number(a.scrollbar_height, b.scrollbar_height) && same_edges(a.border, b.border) &&
+         same_number(a.content_height, b.content_height) && same_edges(a.border, b.border) &&
          same_edges(a.padding, b.padding) && same_edges(a.margin, b.margin);
 }
 
@@ -56,9 +54,10 @@ Layout with_order(Layout layout, bool clear) {
 
 // For reading a failure: the fields of a layout.
 void print_layout(const char* label, const Layout& l) {
-  std::fprintf(stderr, "  %s: x %a y %a size %a x %a content %a x %a border %a %a %a %a padding %a %a %a %a margin %a %a %a %a order %u\n",
-               label,
-               l.x, l.y, l.width, l.height, l.content_width, l.content_height, l.border.left, l.border.right,
+  std::fprintf(stderr,
+               "  %s: x %a y %a size %a x %a content %a x %a border %a %a %a %a padding %a %a %a %a margin %a %a %a %a "
+               "order %u\n",
+               label, l.x, l.y, l.width, l.height, l.content_width, l.content_height, l.border.left, l.border.right,
                l.border.top, l.border.bottom, l.padding.left, l.padding.right, l.padding.top, l.padding.bottom,
                l.margin.left, l.margin.right, l.margin.top, l.margin.bottom, l.order);
 }
@@ -71,7 +70,7 @@ bool same_text(const TextDimensions& a, const TextDimensions& b) {
 // operations alone. Model nodes are numbered in creation order, as the
 // registry numbers node ids.
 struct ModelNode {
-  NodeId handle;
+  NodeHandle handle;
   bool live = true;
   std::optional<std::uint32_t> parent;
   std::vector<std::uint32_t> children;
@@ -98,7 +97,7 @@ class Harness {
   }
 
   // The measure callback's view: the model number of a live handle, checked.
-  std::uint32_t model_number(NodeId handle) const {
+  std::uint32_t model_number(NodeHandle handle) const {
     FUZZ_CHECK(tree_.contains(handle), "measured a node that is not in the tree: %llu",
                static_cast<unsigned long long>(handle.to_u64()));
     for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
@@ -166,30 +165,78 @@ class Harness {
   void edit_style(Style& style) {
     using namespace engine;
     switch (in_.byte() % 26) {
-      case 0: style.display = read_enum<Display>(4); break;
-      case 1: style.position = read_enum<Position>(2); break;
-      case 2: style.overflow_x = read_enum<Overflow>(4); break;
-      case 3: style.overflow_y = read_enum<Overflow>(4); break;
-      case 4: style.size.width = read_length(); break;
-      case 5: style.size.height = read_length(); break;
-      case 6: style.min_size.width = read_length(); break;
-      case 7: style.min_size.height = read_length(); break;
-      case 8: style.max_size.width = read_length(); break;
-      case 9: style.max_size.height = read_length(); break;
-      case 10: style.flex_direction = read_enum<FlexDirection>(4); break;
-      case 11: style.flex_wrap = read_enum<FlexWrap>(3); break;
-      case 12: style.flex_grow = in_.length(); break;
-      case 13: style.flex_shrink = in_.length(); break;
-      case 14: style.flex_basis = read_length(); break;
-      case 15: style.align_items = read_optional_enum<AlignItems>(7); break;
-      case 16: style.align_self = read_optional_enum<AlignItems>(7); break;
-      case 17: style.align_content = read_optional_enum<AlignContent>(9); break;
-      case 18: style.justify_content = read_optional_enum<AlignContent>(9); break;
-      case 19: edge(style.margin) = read_length(); break;
-      case 20: edge(style.padding) = read_length_percentage(); break;
-      case 21: edge(style.border) = read_length_percentage(); break;
-      case 22: style.gap.width = read_length_percentage(); break;
-      case 23: style.gap.height = read_length_percentage(); break;
+      case 0:
+        style.display = read_enum<Display>(3);
+        break;
+      case 1:
+        style.position = read_enum<Position>(2);
+        break;
+      case 2:
+        style.overflow_x = read_enum<Overflow>(4);
+        break;
+      case 3:
+        style.overflow_y = read_enum<Overflow>(4);
+        break;
+      case 4:
+        style.size.width = read_length();
+        break;
+      case 5:
+        style.size.height = read_length();
+        break;
+      case 6:
+        style.min_size.width = read_length();
+        break;
+      case 7:
+        style.min_size.height = read_length();
+        break;
+      case 8:
+        style.max_size.width = read_length();
+        break;
+      case 9:
+        style.max_size.height = read_length();
+        break;
+      case 10:
+        style.flex_direction = read_enum<FlexDirection>(4);
+        break;
+      case 11:
+        style.flex_wrap = read_enum<FlexWrap>(3);
+        break;
+      case 12:
+        style.flex_grow = in_.length();
+        break;
+      case 13:
+        style.flex_shrink = in_.length();
+        break;
+      case 14:
+        style.flex_basis = read_length();
+        break;
+      case 15:
+        style.align_items = read_optional_enum<AlignItems>(7);
+        break;
+      case 16:
+        style.align_self = read_optional_enum<AlignItems>(7);
+        break;
+      case 17:
+        style.align_content = read_optional_enum<AlignContent>(9);
+        break;
+      case 18:
+        style.justify_content = read_optional_enum<JustifyContent>(9);
+        break;
+      case 19:
+        edge(style.margin) = read_length();
+        break;
+      case 20:
+        edge(style.padding) = read_length_percentage();
+        break;
+      case 21:
+        edge(style.border) = read_length_percentage();
+        break;
+      case 22:
+        style.gap.width = read_length_percentage();
+        break;
+      case 23:
+        style.gap.height = read_length_percentage();
+        break;
       case 24: {
         const Length margin = read_length();
         style.margin = {margin, margin, margin, margin};
@@ -221,7 +268,7 @@ class Harness {
   // The handle of a live node, as a registry lookup would find it; nothing
   // for a removed or never-issued number, whose stale handle must not
   // resolve either.
-  std::optional<NodeId> lookup(std::uint32_t number) const {
+  std::optional<NodeHandle> lookup(std::uint32_t number) const {
     if (number >= nodes_.size()) return std::nullopt;
     const ModelNode& entry = nodes_[number];
     if (!entry.live) {
@@ -236,20 +283,42 @@ class Harness {
 
   void run_operation() {
     switch (in_.byte() % 14) {
-      case 0: create(); break;
+      case 0:
+        create();
+        break;
       case 1:
-      case 2: create_child(); break;
+      case 2:
+        create_child();
+        break;
       case 3:
-      case 4: insert(read_number(), read_number()); break;
-      case 5: remove_child(read_number(), read_number()); break;
-      case 6: remove_node(read_number()); break;
-      case 7: set_style(read_number()); break;
-      case 8: set_display(read_number()); break;
-      case 9: set_text(read_number()); break;
-      case 10: mark_dirty(read_number()); break;
+      case 4:
+        insert(read_number(), read_number());
+        break;
+      case 5:
+        remove_child(read_number(), read_number());
+        break;
+      case 6:
+        remove_node(read_number());
+        break;
+      case 7:
+        set_style(read_number());
+        break;
+      case 8:
+        set_display(read_number());
+        break;
+      case 9:
+        set_text(read_number());
+        break;
+      case 10:
+        mark_dirty(read_number());
+        break;
       case 11:
-      case 12: compute(read_number()); break;
-      default: probe_handle(); break;
+      case 12:
+        compute(read_number());
+        break;
+      default:
+        probe_handle();
+        break;
     }
   }
 
@@ -258,7 +327,7 @@ class Harness {
     if (nodes_.size() >= kMaxIssued || live_count_ >= kMaxLive) return std::nullopt;
     auto created = tree_.create_node(style);
     FUZZ_CHECK(created.ok(), "create_node failed on a valid style");
-    const NodeId handle = created.value();
+    const NodeHandle handle = created.value();
     FUZZ_CHECK((handle.generation & 1u) == 1u && handle.index != 0, "bad handle %llu",
                static_cast<unsigned long long>(handle.to_u64()));
     for (const ModelNode& other : nodes_) {
@@ -289,8 +358,8 @@ class Harness {
   }
 
   void insert_at(std::uint32_t parent, std::uint32_t child, std::size_t index) {
-    const NodeId parent_handle = nodes_[parent].handle;
-    const NodeId child_handle = nodes_[child].handle;
+    const NodeHandle parent_handle = nodes_[parent].handle;
+    const NodeHandle child_handle = nodes_[child].handle;
     const auto result = tree_.insert_child_at(parent_handle, index, child_handle);
     TRACE("insert %u under %u at %zu: %s\n", child, parent, index, result.ok() ? "ok" : "refused");
 
@@ -390,7 +459,7 @@ class Harness {
   // Any 64-bit pattern as a handle: it resolves exactly when it is the
   // handle of a live node.
   void probe_handle() {
-    NodeId handle;
+    NodeHandle handle;
     if (in_.flag() && !nodes_.empty()) {
       handle = nodes_[in_.byte() % nodes_.size()].handle;
       handle.generation += in_.byte() % 3;
@@ -463,9 +532,9 @@ class Harness {
   // way and demands the very same numbers, rounded and unrounded.
   void compare_with_fresh_copy(const std::vector<std::uint32_t>& subtree, Size<AvailableSpace> space) {
     engine::Tree fresh;
-    std::vector<NodeId> copy(nodes_.size());
+    std::vector<NodeHandle> copy(nodes_.size());
     for (std::uint32_t member : subtree) {
-      const NodeId original = nodes_[member].handle;
+      const NodeHandle original = nodes_[member].handle;
       copy[member] = fresh.create_node(tree_.style(original)).value();
       if (const TextDimensions* text = tree_.text_dimensions(original)) {
         fresh.set_text_dimensions(copy[member], *text);
@@ -480,7 +549,7 @@ class Harness {
     FUZZ_CHECK(fresh.try_compute_layout(copy[subtree.front()], space, &Harness::fresh_measure, nullptr).ok(),
                "compute_layout failed on the copy");
     for (std::uint32_t member : subtree) {
-      const NodeId original = nodes_[member].handle;
+      const NodeHandle original = nodes_[member].handle;
       // The root's order is its place among its parent's children, which the
       // copy's root does not have.
       const bool is_root = member == subtree.front();
@@ -492,8 +561,9 @@ class Harness {
       }
       FUZZ_CHECK(same_layout(unrounded, fresh_unrounded),
                  "node %u: unrounded layout differs from a recomputation with empty caches", member);
-      FUZZ_CHECK(same_layout(with_order(tree_.layout(original), is_root), with_order(fresh.layout(copy[member]), is_root)),
-                 "node %u: rounded layout differs from a recomputation with empty caches", member);
+      FUZZ_CHECK(
+          same_layout(with_order(tree_.layout(original), is_root), with_order(fresh.layout(copy[member]), is_root)),
+          "node %u: rounded layout differs from a recomputation with empty caches", member);
     }
   }
 
@@ -508,15 +578,15 @@ class Harness {
                  tree_.contains(entry.handle), entry.live);
       if (!entry.live) continue;
 
-      const std::optional<NodeId> parent = tree_.parent(entry.handle);
+      const std::optional<NodeHandle> parent = tree_.parent(entry.handle);
       FUZZ_CHECK(parent.has_value() == entry.parent.has_value(), "node %u: parent link differs", i);
       if (parent) {
         FUZZ_CHECK(*parent == nodes_[*entry.parent].handle && tree_.contains(*parent), "node %u: wrong parent", i);
         const auto& siblings = nodes_[*entry.parent].children;
         FUZZ_CHECK(std::count(siblings.begin(), siblings.end(), i) == 1, "node %u: not once in its parent", i);
       }
-      FUZZ_CHECK(tree_.child_count(entry.handle) == entry.children.size(), "node %u: %zu children, expected %zu",
-                 i, tree_.child_count(entry.handle), entry.children.size());
+      FUZZ_CHECK(tree_.child_count(entry.handle) == entry.children.size(), "node %u: %zu children, expected %zu", i,
+                 tree_.child_count(entry.handle), entry.children.size());
       for (std::size_t k = 0; k < entry.children.size(); ++k) {
         const std::uint32_t child = entry.children[k];
         FUZZ_CHECK(nodes_[child].live && nodes_[child].parent == i, "model: child %u of %u", child, i);
@@ -528,7 +598,7 @@ class Harness {
 
       // No cycle: the chain of parents ends within the number of live nodes.
       std::size_t steps = 0;
-      for (std::optional<NodeId> up = parent; up; up = tree_.parent(*up)) {
+      for (std::optional<NodeHandle> up = parent; up; up = tree_.parent(*up)) {
         FUZZ_CHECK(++steps <= live_count_, "node %u: its parent chain loops", i);
       }
     }

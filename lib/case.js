@@ -2,9 +2,10 @@
 // One layout case in the format of the conformance fixtures:
 //   { "available": { "width": W, "height": H | null },
 //     "root": { "style": {...}, "text": [w, h], "children": [NODE, ...] } }
-// Other fields ("name", "tags", "browser", "expected", ...) are allowed and
-// ignored. This module checks the structure, naming the path of any node that
-// is wrong, and builds the case into a LayoutTree.
+// A node may carry a "name" (its label in the viewer). Other fields ("tags",
+// "browser", "expected", ...) are allowed and ignored. This module checks the
+// structure and the type of every style value, naming the JSON path of any
+// value that is wrong, and builds the case into a LayoutTree.
 
 const { parseJson } = require('./json-error.js');
 
@@ -30,20 +31,36 @@ function isPlainObject(value) {
 }
 
 // Parses the text of a case, or of a fixture group ({ "cases": [...] }) from
-// which `caseName` picks one; a malformed text gives a CaseError that names
-// where the JSON goes wrong.
+// which `caseName` picks one, and returns { testCase, warnings }; a malformed
+// text gives a CaseError that names where the JSON goes wrong, in one line.
 function parseCase(text, source = 'input', caseName = null) {
   const body = text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
   const { value, error } = parseJson(body);
   if (error) {
     const where = error.line === null ? source : `${source}:${error.line}:${error.column}`;
     const offset = error.offset === null ? '' : ` (offset ${error.offset})`;
-    throw new CaseError(`${where}: malformed JSON: ${error.message}${offset}${error.excerpt ? `\n${error.excerpt}` : ''}`);
+    throw new CaseError(`${where}: malformed JSON: ${error.message}${offset}${error.near ? `, near ${JSON.stringify(error.near)}` : ''}`);
   }
-  const testCase = isPlainObject(value) && Array.isArray(value.cases) ? pickCase(value.cases, caseName) : value;
-  if (caseName !== null && testCase === value) throw new CaseError('--case picks a case from a fixture group file, but this input is a single case');
-  checkCase(testCase);
-  return testCase;
+  return inSource(source, () => {
+    const testCase = isPlainObject(value) && Array.isArray(value.cases) ? pickCase(value.cases, caseName) : value;
+    if (caseName !== null && testCase === value) throw new CaseError('--case picks a case from a fixture group file, but this input is a single case');
+    const warnings = checkCase(testCase);
+    return { testCase, warnings };
+  });
+}
+
+// Runs `action`; a CaseError it throws gets the name of the input in front.
+function inSource(source, action) {
+  if (source === null) return action();
+  try {
+    return action();
+  } catch (error) {
+    if (!(error instanceof CaseError)) throw error;
+    const sourced = new CaseError(`${source}: ${error.message}`);
+    sourced.path = error.path;
+    if (error.code !== undefined) sourced.code = error.code;
+    throw sourced;
+  }
 }
 
 function pickCase(cases, caseName) {
@@ -67,9 +84,65 @@ function pathOf(entry) {
   return steps.reverse().join('.');
 }
 
-// Checks the shape of a parsed case. Node styles are checked only for being
-// objects: their fields are for the addon to judge when the node is created.
+// The style fields that layout reads, with the kind of value each takes;
+// for a keyword field, the texts it recognises and what any other text gives
+// (the keyword that names the fallback), from the addon's keyword table.
+const KEYWORD_TABLE = require('../src/style/keywords.json').fields;
+const KEYWORDS = Object.fromEntries(
+  Object.entries(KEYWORD_TABLE)
+    .filter(([field]) => field !== 'unit') // a unit is an open text: any other is a fixed length
+    .map(([field, { keywords, fallback }]) => [
+      field,
+      { words: Object.keys(keywords), fallback: Object.keys(keywords).find((word) => keywords[word] === fallback) },
+    ]),
+);
+const STYLE_FIELDS = new Map([
+  ...Object.keys(KEYWORDS).map((field) => [field, 'keyword']),
+  ...['width', 'height', 'minWidth', 'minHeight', 'maxWidth', 'maxHeight', 'flexBasis'].map((field) => [field, 'dimension']),
+  ...['flexGrow', 'flexShrink', 'gap', 'columnGap', 'rowGap'].map((field) => [field, 'number']),
+  ...['margin', 'padding', 'border'].map((field) => [field, 'edges']),
+]);
+const EDGE_SIDES = new Set(['top', 'right', 'bottom', 'left']);
+const DIMENSION_FIELDS = new Set(['value', 'unit']);
+
+const got = (value) => (value === undefined ? 'nothing' : kindOf(value));
+
+// Checks one node's style: a value of the wrong type is an error at its JSON
+// path; an unknown field, or a text that is no keyword of its field, is a
+// warning (layout ignores the field, or reads the text as the fallback).
+function checkStyle(style, at, warn) {
+  for (const field of Object.keys(style)) {
+    const value = style[field];
+    const where = `${at}.${field}`;
+    const kind = STYLE_FIELDS.get(field);
+    if (kind === undefined) {
+      warn(where, 'unknown style field, ignored by layout');
+    } else if (kind === 'keyword') {
+      if (typeof value !== 'string') throw new CaseError(`expected a string, got ${got(value)}`, where);
+      const { words, fallback } = KEYWORDS[field];
+      if (!words.includes(value)) warn(where, `${JSON.stringify(value.length > 40 ? `${value.slice(0, 40)}...` : value)} is no keyword of ${field}; layout reads it as ${fallback}`);
+    } else if (kind === 'number') {
+      if (typeof value !== 'number') throw new CaseError(`expected a number, got ${got(value)}`, where);
+    } else if (kind === 'dimension') {
+      if (!isPlainObject(value)) throw new CaseError(`expected a length { "value": number, "unit": "px" | "%" | "auto" }, got ${got(value)}`, where);
+      if (typeof value.value !== 'number') throw new CaseError(`expected a number, got ${got(value.value)}`, `${where}.value`);
+      if (typeof value.unit !== 'string') throw new CaseError(`expected a string ("px", "%", "auto", ...), got ${got(value.unit)}`, `${where}.unit`);
+      for (const key of Object.keys(value)) if (!DIMENSION_FIELDS.has(key)) warn(`${where}.${key}`, 'unknown field of a length, ignored by layout');
+    } else {
+      if (!isPlainObject(value)) throw new CaseError(`expected an object { "top", "right", "bottom", "left" } of numbers, got ${got(value)}`, where);
+      for (const side of Object.keys(value)) {
+        if (!EDGE_SIDES.has(side)) warn(`${where}.${side}`, 'unknown side, ignored by layout');
+        else if (typeof value[side] !== 'number') throw new CaseError(`expected a number, got ${got(value[side])}`, `${where}.${side}`);
+      }
+    }
+  }
+}
+
+// Checks the shape of a parsed case and the types of its style values, and
+// returns the warnings: [{ path, message }], in document order.
 function checkCase(value) {
+  const warnings = [];
+  const warn = (path, message) => warnings.push({ path, message });
   if (!isPlainObject(value)) throw new CaseError(`a case must be an object, got ${kindOf(value)}`, 'case');
   const { available } = value;
   if (!isPlainObject(available)) throw new CaseError(`expected an object { "width": W, "height": H | null }, got ${available === undefined ? 'nothing' : kindOf(available)}`, 'available');
@@ -88,6 +161,8 @@ function checkCase(value) {
     if (node.style !== undefined && !isPlainObject(node.style)) {
       throw new CaseError(`expected a style object, got ${kindOf(node.style)}`, at('.style'));
     }
+    if (node.style !== undefined) checkStyle(node.style, at('.style'), warn);
+    if (node.name !== undefined && typeof node.name !== 'string') throw new CaseError(`expected a string, got ${kindOf(node.name)}`, at('.name'));
     if (node.text !== undefined) {
       const { text } = node;
       if (!Array.isArray(text) || text.length !== 2 || typeof text[0] !== 'number' || typeof text[1] !== 'number') {
@@ -99,6 +174,7 @@ function checkCase(value) {
       for (let i = node.children.length - 1; i >= 0; i--) stack.push({ node: node.children[i], parent: entry, index: i });
     }
   }
+  return warnings;
 }
 
 // Runs one call of the LayoutTree, turning the addon's error into a CaseError
@@ -115,16 +191,22 @@ function attempt(where, action) {
 /**
  * Builds a checked case into `tree` and lays it out. Returns the root id and,
  * in depth-first pre-order (root first, as the fixtures list their expected
- * boxes), one record per node: { id, depth, index, parent, children } with
- * `parent` the parent's record (null for the root), `index` the position among
- * its siblings and `children` the child ids; pathOf(record) names it.
+ * boxes), one record per node: { id, depth, index, parent, children, name,
+ * style } with `parent` the parent's record (null for the root), `index` the
+ * position among its siblings, `children` the child ids and `name` and
+ * `style` the node's own (`name` undefined when it has none); pathOf(record)
+ * names it. An error names `source` (the input's name) when it is given.
  */
-function layoutCase(tree, testCase) {
+function layoutCase(tree, testCase, source = null) {
+  return inSource(source, () => buildCase(tree, testCase));
+}
+
+function buildCase(tree, testCase) {
   const nodes = [];
   const stack = [{ node: testCase.root, depth: 0, index: 0, parent: null }];
   while (stack.length > 0) {
     const { node, depth, index, parent } = stack.pop();
-    const record = { id: null, depth, index, parent, children: [] };
+    const record = { id: null, depth, index, parent, children: [], name: node.name, style: node.style };
     record.id = attempt(() => `${pathOf(record)}.style`, () => tree.createNode(node.style ?? {}));
     if (node.text !== undefined) attempt(() => `${pathOf(record)}.text`, () => tree.setTextDimensions(record.id, node.text[0], node.text[1]));
     nodes.push(record);
@@ -141,4 +223,4 @@ function layoutCase(tree, testCase) {
   return { rootId, nodes };
 }
 
-module.exports = { CaseError, parseCase, checkCase, layoutCase, pathOf };
+module.exports = { CaseError, KEYWORDS, STYLE_FIELDS, parseCase, checkCase, layoutCase, pathOf };

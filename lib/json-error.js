@@ -150,7 +150,8 @@ function lineAndColumn(text, offset) {
 
 /**
  * Parses JSON; on failure returns { error } with a message naming the line,
- * the column and the offset of the fault, and a two-line excerpt with a caret.
+ * the column and the offset of the fault, and `near`: the text around it on
+ * its line (up to 30 characters before and 10 after).
  */
 function parseJson(text) {
   try {
@@ -165,15 +166,12 @@ function parseJson(text) {
       message = scanError.message;
       offset = scanError.offset;
     }
-    if (offset === null) return { error: { message, line: null, column: null, offset: null, excerpt: '' } };
+    if (offset === null) return { error: { message, line: null, column: null, offset: null, near: '' } };
     const { line, column, lineStart } = lineAndColumn(text, offset);
     let lineEnd = text.indexOf('\n', lineStart);
     if (lineEnd < 0) lineEnd = text.length;
-    // Keep the excerpt short on long lines: 60 characters around the fault.
-    const from = Math.max(lineStart, offset - 40);
-    const to = Math.min(lineEnd, from + 60);
-    const excerpt = `  ${text.slice(from, to).replace(/\t/g, ' ').replace(/\r$/, '')}\n  ${' '.repeat(offset - from)}^`;
-    return { error: { message, line, column, offset, excerpt } };
+    const near = text.slice(Math.max(lineStart, offset - 30), Math.min(lineEnd, offset + 11)).replace(/\r$/, '').trim();
+    return { error: { message, line, column, offset, near } };
   }
 }
 

@@ -16,8 +16,11 @@ const LABEL_INSET = 3;
 const MONOSPACE_ADVANCE = 0.62;
 
 // Content fills cycle with depth so that a child stands out from its parent.
-const CONTENT_FILLS = ['#eef4fb', '#fdf3e1', '#eaf6ec', '#f5ecf8', '#fbeaea', '#e9f6f6'];
-const PADDING_FILL = '#d5ead0';
+// They are pale blues, violets and pinks only, hues far from the green of the
+// padding and the amber of the border, so that no depth tint can be taken
+// for one of those areas.
+const CONTENT_FILLS = ['#eef4fb', '#f1edfa', '#faedf4', '#e8f4f8'];
+const PADDING_FILL = '#bfe3b4';
 const BORDER_FILL = '#e0b54a';
 const OUTLINE = '#4a5568';
 const LABEL_FILL = '#1a202c';
@@ -159,7 +162,8 @@ function drawLabel(box, text, clipId, fontSize, tabs) {
   return `<text ${attrs(right, baseline, ' text-anchor="end"')}>${escapeXml(text)}</text>`;
 }
 
-const LEGEND = [['border', BORDER_FILL], ['padding', PADDING_FILL], ['content', CONTENT_FILLS[0]]];
+// The key: one swatch per area; the content swatch shows every depth tint.
+const LEGEND = [['border', [BORDER_FILL]], ['padding', [PADDING_FILL]], ['content (tint by depth)', CONTENT_FILLS]];
 // Width of one legend entry: swatch, space, name in a monospace font, space.
 const legendEntryWidth = (name, fontSize) => fontSize + 4 + name.length * fontSize * MONOSPACE_ADVANCE + 8;
 const legendWidth = (fontSize) => LEGEND.reduce((sum, [name]) => sum + legendEntryWidth(name, fontSize), 0);
@@ -167,8 +171,12 @@ const legendWidth = (fontSize) => LEGEND.reduce((sum, [name]) => sum + legendEnt
 function legend(x, y, fontSize) {
   const parts = [];
   let cx = x;
-  for (const [name, fill] of LEGEND) {
-    parts.push(`<rect class="legend" x="${num(cx)}" y="${num(y)}" width="${num(fontSize)}" height="${num(fontSize)}" fill="${fill}" stroke="${OUTLINE}" stroke-width="1"/>`);
+  for (const [name, fills] of LEGEND) {
+    const stripe = fontSize / fills.length;
+    fills.forEach((fill, i) => {
+      parts.push(`<rect class="legend" x="${num(cx + i * stripe)}" y="${num(y)}" width="${num(stripe)}" height="${num(fontSize)}" fill="${fill}"/>`);
+    });
+    parts.push(`<rect class="legend-frame" x="${num(cx)}" y="${num(y)}" width="${num(fontSize)}" height="${num(fontSize)}" fill="none" stroke="${OUTLINE}" stroke-width="1"/>`);
     parts.push(`<text class="legend-label" x="${num(cx + fontSize + 4)}" y="${num(y + fontSize - 1)}">${name}</text>`);
     cx += legendEntryWidth(name, fontSize);
   }
@@ -248,4 +256,4 @@ function toSVG(tree, rootId, options = {}) {
   ].filter((line) => line !== '').join('\n') + '\n';
 }
 
-module.exports = { toSVG };
+module.exports = { toSVG, escapeXml, BORDER_FILL, PADDING_FILL, CONTENT_FILLS, OUTLINE };

@@ -45,25 +45,25 @@ Edges<LengthPercentage> edges(float v) {
 
 struct BuiltTree {
   Tree tree;
-  NodeId root;
-  std::vector<NodeId> nodes;
-  std::vector<NodeId> leaves;
+  NodeHandle root;
+  std::vector<NodeHandle> nodes;
+  std::vector<NodeHandle> leaves;
 };
 
 class Builder {
  public:
   explicit Builder(std::uint32_t seed) : random_(seed) {}
 
-  NodeId add(NodeId parent, const Style& style) {
-    const NodeId node = built_.tree.create_node(style).value();
+  NodeHandle add(NodeHandle parent, const Style& style) {
+    const NodeHandle node = built_.tree.create_node(style).value();
     if (!built_.nodes.empty()) {
       if (!built_.tree.insert_child_at(parent, built_.tree.child_count(parent), node)) std::abort();
     }
     built_.nodes.push_back(node);
     return node;
   }
-  NodeId text(NodeId parent, Style style) {
-    const NodeId node = add(parent, style);
+  NodeHandle text(NodeHandle parent, Style style) {
+    const NodeHandle node = add(parent, style);
     const float height = random_.below(3) == 0 ? 18.5f : 16.0f;
     built_.tree.set_text_dimensions(node, {20.0f + static_cast<float>(random_.below(1600)) / 10.0f, height});
     built_.leaves.push_back(node);
@@ -90,7 +90,7 @@ Style column() {
 // The document of the JavaScript benchmark: a root column 1,280 wide, sections
 // of wrapping rows of cards; a card is a column with padding, border and
 // margins holding a title and lines of text spans. Eight levels deep.
-void add_card(Builder& b, NodeId row) {
+void add_card(Builder& b, NodeHandle row) {
   Random& random = b.random();
   Style card = column();
   card.padding = {LengthPercentage::fixed(10), LengthPercentage::fixed(10), LengthPercentage::fixed(8),
@@ -107,7 +107,7 @@ void add_card(Builder& b, NodeId row) {
     card.size.width = Length::percent(percents[random.below(3)]);
     card.min_size.height = Length::fixed(60);
   }
-  const NodeId card_node = b.add(row, card);
+  const NodeHandle card_node = b.add(row, card);
   Style title;
   title.size.height = Length::fixed(20);
   title.margin.bottom = Length::fixed(6);
@@ -115,19 +115,19 @@ void add_card(Builder& b, NodeId row) {
   Style body = column();
   body.gap = {LengthPercentage::fixed(4), LengthPercentage::fixed(4)};
   body.flex_grow = 1;
-  const NodeId body_node = b.add(card_node, body);
+  const NodeHandle body_node = b.add(card_node, body);
   const int lines = 1 + random.below(3);
   for (int l = 0; l < lines; l++) {
     Style line;
     line.flex_wrap = FlexWrap::Wrap;
     line.gap.width = LengthPercentage::fixed(4);
     line.align_items = AlignItems::Baseline;
-    const NodeId line_node = b.add(body_node, line);
+    const NodeHandle line_node = b.add(body_node, line);
     const int groups = 1 + random.below(2);
     for (int g = 0; g < groups; g++) {
       Style group;
       group.max_size.width = Length::percent(1.0f);
-      const NodeId group_node = b.add(line_node, group);
+      const NodeHandle group_node = b.add(line_node, group);
       const int spans = 1 + random.below(3);
       for (int s = 0; s < spans; s++) {
         Style span;
@@ -145,13 +145,13 @@ BuiltTree document_tree(std::size_t target, Display rows_display) {
   Style root = column();
   root.size.width = Length::fixed(kWidth);
   root.padding = edges(16);
-  const NodeId root_node = b.add({}, root);
+  const NodeHandle root_node = b.add({}, root);
   while (b.size() < target) {
     Style section = column();
     section.margin.bottom = Length::fixed(12);
     section.padding = edges(8);
     section.border = edges(1);
-    const NodeId section_node = b.add(root_node, section);
+    const NodeHandle section_node = b.add(root_node, section);
     Style heading;
     heading.size.height = Length::fixed(28);
     heading.margin.bottom = Length::fixed(8);
@@ -162,8 +162,8 @@ BuiltTree document_tree(std::size_t target, Display rows_display) {
       row.display = rows_display;
       row.flex_wrap = FlexWrap::Wrap;
       row.gap = {LengthPercentage::fixed(10), LengthPercentage::fixed(8)};
-      row.justify_content = AlignContent::SpaceBetween;
-      const NodeId row_node = b.add(section_node, row);
+      row.justify_content = JustifyContent::SpaceBetween;
+      const NodeHandle row_node = b.add(section_node, row);
       const int cards = 3 + b.random().below(6);
       for (int c = 0; c < cards && b.size() < target; c++) add_card(b, row_node);
     }
@@ -172,8 +172,8 @@ BuiltTree document_tree(std::size_t target, Display rows_display) {
 }
 
 void lay_out(BuiltTree& built) {
-  built.tree.compute_layout(built.root, {AvailableSpace::definite(kWidth), AvailableSpace::max_content()}, measure_text,
-                            nullptr);
+  static_cast<void>(built.tree.try_compute_layout(
+      built.root, {AvailableSpace::definite(kWidth), AvailableSpace::max_content()}, measure_text, nullptr));
 }
 
 void set_per_node(benchmark::State& state, std::size_t nodes) {
@@ -186,7 +186,7 @@ void set_per_node(benchmark::State& state, std::size_t nodes) {
 void time_cold_layouts(benchmark::State& state, BuiltTree& built) {
   for (auto _ : state) {
     state.PauseTiming();
-    for (NodeId node : built.nodes) built.tree.mark_dirty(node);
+    for (NodeHandle node : built.nodes) built.tree.mark_dirty(node);
     state.ResumeTiming();
     lay_out(built);
   }
@@ -210,7 +210,7 @@ BuiltTree flat_grid_tree(std::size_t children) {
   grid.display = Display::Grid;
   grid.gap = {LengthPercentage::fixed(4), LengthPercentage::fixed(2)};
   grid.padding = edges(8);
-  const NodeId root = b.add({}, grid);
+  const NodeHandle root = b.add({}, grid);
   Style item;
   item.margin = {Length::fixed(1), Length::fixed(1), Length::fixed(0), Length::fixed(0)};
   while (b.size() <= children) b.text(root, item);
@@ -228,9 +228,9 @@ BuiltTree grid_of_grids_tree(std::size_t nodes) {
   Style grid;
   grid.display = Display::Grid;
   grid.gap = {LengthPercentage::fixed(4), LengthPercentage::fixed(2)};
-  const NodeId root = b.add({}, grid);
+  const NodeHandle root = b.add({}, grid);
   while (b.size() < nodes) {
-    const NodeId cell = b.add(root, grid);
+    const NodeHandle cell = b.add(root, grid);
     b.text(cell, Style{});
     b.text(cell, Style{});
   }
@@ -249,7 +249,7 @@ BuiltTree nested_grid_tree(std::size_t depth) {
   Style grid;
   grid.display = Display::Grid;
   grid.padding = edges(1);
-  NodeId parent = b.add({}, grid);
+  NodeHandle parent = b.add({}, grid);
   for (std::size_t level = 1; level < depth; ++level) {
     b.text(parent, Style{});
     parent = b.add(parent, grid);
@@ -270,7 +270,7 @@ void BM_Rounding(benchmark::State& state) {
   NodeStore& store = built.tree.store();
   for (auto _ : state) {
     state.PauseTiming();
-    for (NodeId node : built.nodes) store[node.index].rounded = false;
+    for (NodeHandle node : built.nodes) store[node.index].rounded = false;
     state.ResumeTiming();
     round_layout(store, built.root.index);
   }
@@ -291,7 +291,7 @@ BENCHMARK(BM_RelayoutUnchanged)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 void BM_RelayoutOneLeaf(benchmark::State& state) {
   BuiltTree built = document_tree(static_cast<std::size_t>(state.range(0)), Display::Flex);
   lay_out(built);
-  const NodeId leaf = built.leaves[built.leaves.size() / 2];
+  const NodeHandle leaf = built.leaves[built.leaves.size() / 2];
   const TextDimensions text = *built.tree.text_dimensions(leaf);
   bool wider = false;
   for (auto _ : state) {
@@ -330,10 +330,10 @@ void BM_CreateNode(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Tree tree;
-    const NodeId root = tree.create_node(Style{}).value();
+    const NodeHandle root = tree.create_node(Style{}).value();
     state.ResumeTiming();
     for (std::size_t i = 0; i < batch; i++) {
-      const NodeId node = tree.create_node(card).value();
+      const NodeHandle node = tree.create_node(card).value();
       if (!tree.insert_child_at(root, i, node)) std::abort();
     }
     state.PauseTiming();

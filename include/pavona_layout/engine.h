@@ -4,6 +4,12 @@
 //
 // ENGINE RULE: insets are always auto, no scrollbar gutter is reserved,
 // grid containers have no explicit tracks, every box is border-box sized.
+//
+// Markers in the engine's source: "ENGINE RULE:" a fixed rule of this
+// engine; "AS CHROMIUM:" where the layout follows Chromium's rendering
+// (which the test fixtures come from) rather than the letter of a CSS
+// standard; "DEVIATION:" a deliberate difference from Chromium, listed in
+// tools/fixtures/deviations.js.
 #pragma once
 
 #include <cstddef>
@@ -17,16 +23,15 @@
 
 namespace pavona::engine {
 
-// A node handle: a slot of the node store and the generation of that slot.
-// Slots count from 1; live nodes have odd generations.
-struct NodeId {
+// The engine's handle of a node: a slot of the node store and the generation
+// of that slot. Slots count from 1; live nodes have odd generations. (The
+// JavaScript side names nodes by node ids of its own, which map to handles.)
+struct NodeHandle {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;
 
-  constexpr std::uint64_t to_u64() const {
-    return (static_cast<std::uint64_t>(generation) << 32) | index;
-  }
-  friend constexpr bool operator==(NodeId, NodeId) = default;
+  constexpr std::uint64_t to_u64() const { return (static_cast<std::uint64_t>(generation) << 32) | index; }
+  friend constexpr bool operator==(NodeHandle, NodeHandle) = default;
 };
 
 template <typename T>
@@ -48,7 +53,7 @@ struct Edges {
 // ---------------------------------------------------------------------------
 // Styles: plain values, no strings, no allocation.
 
-enum class Display : std::uint8_t { Block, Flex, Grid, None };
+enum class Display : std::uint8_t { Flex, Grid, None };
 enum class Position : std::uint8_t { Relative, Absolute };
 enum class Overflow : std::uint8_t { Visible, Clip, Hidden, Scroll };
 enum class FlexDirection : std::uint8_t { Row, Column, RowReverse, ColumnReverse };
@@ -63,7 +68,19 @@ enum class AlignContent : std::uint8_t {
   Stretch,
   SpaceBetween,
   SpaceEvenly,
-  SpaceAround,
+  SpaceAround
+};
+// The same keywords along the main (flex) or inline (grid) axis.
+enum class JustifyContent : std::uint8_t {
+  Start,
+  End,
+  FlexStart,
+  FlexEnd,
+  Center,
+  Stretch,
+  SpaceBetween,
+  SpaceEvenly,
+  SpaceAround
 };
 
 // A length that may also be a percentage (a fraction: 0.5 is 50%) or auto.
@@ -110,7 +127,7 @@ struct Style {
   std::optional<AlignItems> align_items;
   std::optional<AlignItems> align_self;
   std::optional<AlignContent> align_content;
-  std::optional<AlignContent> justify_content;
+  std::optional<JustifyContent> justify_content;
 
   Edges<Length> margin{Length::fixed(0), Length::fixed(0), Length::fixed(0), Length::fixed(0)};
   Edges<LengthPercentage> padding{};
@@ -131,8 +148,6 @@ struct Layout {
   float height = 0.0f;
   float content_width = 0.0f;
   float content_height = 0.0f;
-  float scrollbar_width = 0.0f;
-  float scrollbar_height = 0.0f;
   Edges<float> border{};
   Edges<float> padding{};
   Edges<float> margin{};
@@ -162,7 +177,7 @@ struct TextDimensions {
 struct MeasureInput {
   Size<std::optional<float>> known_dimensions;  // content-box sizes already fixed
   Size<AvailableSpace> available_space;
-  NodeId node;
+  NodeHandle node;
   const TextDimensions* text;  // null when the node has none
   const Style* style;
 };
@@ -176,13 +191,11 @@ using MeasureFunction = Size<float> (*)(void* user_data, const MeasureInput& inp
 struct EngineError {
   enum class Kind : std::uint8_t {
     ChildIndexOutOfBounds,
-    InvalidParentNode,
     InvalidChildNode,
-    InvalidInputNode,
-    TreeTooDeep,  // compute_layout: more levels than kMaxLayoutDepth
+    TreeTooDeep,  // try_compute_layout: more levels than kMaxLayoutDepth
   };
   Kind kind;
-  NodeId node;  // the parent for ChildIndexOutOfBounds, the root for TreeTooDeep
+  NodeHandle node;  // the parent for ChildIndexOutOfBounds, the root for TreeTooDeep
   std::size_t child_index = 0;
   std::size_t child_count = 0;
   std::size_t depth = 0;  // TreeTooDeep: the levels of the subtree
@@ -192,7 +205,7 @@ struct EngineError {
 std::string render(const EngineError& error);
 
 // The most levels (the root is level 1; a hidden node counts, nothing below
-// it does) that compute_layout lays out. The layout algorithms recurse once
+// it does) that try_compute_layout lays out. The layout algorithms recurse once
 // per level; a deep subtree is laid out on a thread of its own whose stack is
 // sized for its depth, and this limit bounds that stack.
 inline constexpr std::size_t kMaxLayoutDepth = 250000;
@@ -212,38 +225,42 @@ class Tree {
   Tree& operator=(const Tree&) = delete;
 
   // A new root node with no children and no text dimensions.
-  Result<NodeId, EngineError> create_node(const Style& style);
-  bool contains(NodeId node) const;
+  Result<NodeHandle, EngineError> create_node(const Style& style);
+  bool contains(NodeHandle node) const;
   std::size_t node_count() const;
+  // The bytes of native memory the tree holds: its node store, and each live
+  // node's cache and place in a child list. Those two are counted for every
+  // live node, as a laid-out node has them; a node never laid out holds less.
+  std::size_t allocated_bytes() const;
 
   // Every accessor and edit below takes live nodes only (check with contains).
-  const Style& style(NodeId node) const;
+  const Style& style(NodeHandle node) const;
   // Replaces the whole style and marks the node dirty.
-  void set_style(NodeId node, const Style& style);
+  void set_style(NodeHandle node, const Style& style);
 
   // Inserts child at index of parent's child list. A child that has a parent
   // is moved, as DOM insertion moves it: taken out of its old list first (that
   // parent is marked dirty), so when it is already in this list the largest
   // valid index is child_count - 1. Refuses to make a cycle. Nothing changes
   // on failure. Marks the parent dirty.
-  Result<void, EngineError> insert_child_at(NodeId parent, std::size_t index, NodeId child);
+  Result<void, EngineError> insert_child_at(NodeHandle parent, std::size_t index, NodeHandle child);
   // Takes child out of parent's list (InvalidChildNode if it is not there);
   // marks the parent dirty.
-  Result<void, EngineError> remove_child(NodeId parent, NodeId child);
+  Result<void, EngineError> remove_child(NodeHandle parent, NodeHandle child);
   // Detaches the node from its parent (marked dirty), makes its children
   // roots and frees its slot.
-  void remove_node(NodeId node);
+  void remove_node(NodeHandle node);
 
-  std::size_t child_count(NodeId node) const;
-  NodeId child_at(NodeId node, std::size_t index) const;
-  std::optional<NodeId> parent(NodeId node) const;
+  std::size_t child_count(NodeHandle node) const;
+  NodeHandle child_at(NodeHandle node, std::size_t index) const;
+  std::optional<NodeHandle> parent(NodeHandle node) const;
 
   // Stores a leaf's measured size and marks the node dirty.
-  void set_text_dimensions(NodeId node, TextDimensions text);
-  const TextDimensions* text_dimensions(NodeId node) const;
+  void set_text_dimensions(NodeHandle node, TextDimensions text);
+  const TextDimensions* text_dimensions(NodeHandle node) const;
 
   // Discards the cached results of the node and of every ancestor.
-  void mark_dirty(NodeId node);
+  void mark_dirty(NodeHandle node);
 
   // Lays out the subtree of root as CSS lays out an inline-level flex or grid
   // container inside a containing block of the available width and (when
@@ -251,30 +268,24 @@ class Tree {
   // A subtree deeper than kMaxLayoutDepth fails with TreeTooDeep and nothing
   // changes. The measure callback may run on another thread while the
   // calling thread waits for it.
-  Result<void, EngineError> try_compute_layout(NodeId root, Size<AvailableSpace> available_space,
+  Result<void, EngineError> try_compute_layout(NodeHandle root, Size<AvailableSpace> available_space,
                                                MeasureFunction measure, void* measure_data);
-  // try_compute_layout for callers that know the subtree is not too deep
-  // (a subtree that is stays as it was).
-  void compute_layout(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
-                      void* measure_data) {
-    static_cast<void>(try_compute_layout(root, available_space, measure, measure_data));
-  }
-
   // The rounded result of the last computation that covered the node.
-  const Layout& layout(NodeId node) const;
+  const Layout& layout(NodeHandle node) const;
   // The fractional result of that computation.
-  const Layout& unrounded_layout(NodeId node) const;
+  const Layout& unrounded_layout(NodeHandle node) const;
 
   NodeStore& store() { return *store_; }
   const NodeStore& store() const { return *store_; }
 
  private:
-  // compute_layout's work, on whatever stack the caller runs it.
-  void compute_layout_on_this_stack(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
-                                    void* measure_data);
+  // try_compute_layout's work: lays the subtree out and rounds it, on
+  // whatever stack the caller runs it.
+  void lay_out_and_round(NodeHandle root, Size<AvailableSpace> available_space, MeasureFunction measure,
+                         void* measure_data);
   // Whether the root's cached full layout answers this computation, so that
   // it lays out nothing below the root (and needs no stack for depth).
-  bool root_layout_is_cached(NodeId root, Size<AvailableSpace> available_space) const;
+  bool root_layout_is_cached(NodeHandle root, Size<AvailableSpace> available_space) const;
 
   std::unique_ptr<NodeStore> store_;
 };

@@ -90,27 +90,23 @@ struct CapturedException {
   bool held() const { return reference != nullptr; }
 };
 
+// One heap block per record: a failure is rare, and a record of the size of a
+// pointer keeps every CallResult small, which matters most on the paths that
+// call back into JavaScript (a style getter), where each byte of native stack
+// that the call frames hold is taken from the script's own stack.
 class ErrorRecord {
  public:
-  ErrorRecord(CallStatus status, std::string reason) : reason_(std::move(reason)), status_(status) {}
+  ErrorRecord(CallStatus status, std::string reason)
+      : content_(std::make_unique<Content>(Content{std::move(reason), nullptr, {}, status})) {}
   ErrorRecord(CapturedException exception, std::string reason, std::unique_ptr<ErrorRecord> cause)
-      : reason_(std::move(reason)),
-        cause_(std::move(cause)),
-        exception_(exception),
-        status_(CallStatus::GenericFailure) {}
+      : content_(std::make_unique<Content>(
+            Content{std::move(reason), std::move(cause), exception, CallStatus::GenericFailure})) {}
 
-  ErrorRecord(ErrorRecord&& other) noexcept
-      : reason_(std::move(other.reason_)),
-        cause_(std::move(other.cause_)),
-        exception_(std::exchange(other.exception_, {})),
-        status_(other.status_) {}
+  ErrorRecord(ErrorRecord&& other) noexcept = default;
   ErrorRecord& operator=(ErrorRecord&& other) noexcept {
     if (this != &other) {
       release_exception();
-      reason_ = std::move(other.reason_);
-      cause_ = std::move(other.cause_);
-      exception_ = std::exchange(other.exception_, {});
-      status_ = other.status_;
+      content_ = std::move(other.content_);
     }
     return *this;
   }
@@ -119,31 +115,36 @@ class ErrorRecord {
   // Releasing a record releases its captured exception, then its cause.
   ~ErrorRecord() { release_exception(); }
 
-  CallStatus status() const { return status_; }
-  const std::string& reason() const { return reason_; }
-  const ErrorRecord* cause() const { return cause_.get(); }
-  bool holds_exception() const { return exception_.held(); }
+  CallStatus status() const { return content_->status; }
+  const std::string& reason() const { return content_->reason; }
+  const ErrorRecord* cause() const { return content_->cause.get(); }
+  bool holds_exception() const { return content_->exception.held(); }
 
   // Style readers name the field that failed: "... on Edges.top on LayoutStyle.margin".
   ErrorRecord&& with_suffix(std::string_view suffix) && {
-    reason_.append(suffix);
+    content_->reason.append(suffix);
     return std::move(*this);
   }
 
   // The binding takes these out when it turns the record into a JavaScript value.
-  CapturedException take_exception() { return std::exchange(exception_, {}); }
-  std::unique_ptr<ErrorRecord> take_cause() { return std::move(cause_); }
+  CapturedException take_exception() { return std::exchange(content_->exception, {}); }
+  std::unique_ptr<ErrorRecord> take_cause() { return std::move(content_->cause); }
 
  private:
+  struct Content {
+    std::string reason;
+    std::unique_ptr<ErrorRecord> cause;
+    CapturedException exception;
+    CallStatus status;
+  };
+
   void release_exception() {
-    if (exception_.held()) exception_.release(exception_.env, exception_.reference);
-    exception_ = {};
+    if (!content_ || !content_->exception.held()) return;
+    const CapturedException exception = std::exchange(content_->exception, {});
+    exception.release(exception.env, exception.reference);
   }
 
-  std::string reason_;
-  std::unique_ptr<ErrorRecord> cause_;
-  CapturedException exception_;
-  CallStatus status_;
+  std::unique_ptr<Content> content_;
 };
 
 template <typename T>

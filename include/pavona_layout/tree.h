@@ -4,6 +4,7 @@
 // failed call leaves the tree as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -14,8 +15,12 @@
 
 namespace pavona::tree {
 
-// A node id: an unsigned 32-bit number naming one node of one LayoutTree.
-using NodeNumber = std::uint32_t;
+// The id of a node as JavaScript sees it: an unsigned 32-bit number naming
+// one node of one LayoutTree, handed out once.
+using JsNodeId = std::uint32_t;
+// The engine's handle of a node: a slot of its node store and that slot's
+// generation. Only the registry below turns one into the other.
+using EngineHandle = engine::NodeHandle;
 
 // Hands out node ids from 0 upwards, one apart, never twice.
 class NodeRegistry {
@@ -30,13 +35,18 @@ class NodeRegistry {
   // Fails with "No node ids left in this LayoutTree" once 4294967295 was handed out.
   CallResult<void> check_room() const;
   // Takes the next id for a node that was just created; check_room first.
-  NodeNumber add(engine::NodeId node);
+  JsNodeId add(EngineHandle node);
   // The engine node of a registered id, or "Node {id} not found".
-  CallResult<engine::NodeId> find(NodeNumber id) const;
-  void remove(NodeNumber id) { nodes_.erase(id); }
+  CallResult<EngineHandle> find(JsNodeId id) const;
+  void remove(JsNodeId id) { nodes_.erase(id); }
+  // The bytes of the id map: its entries and its buckets.
+  std::size_t allocated_bytes() const {
+    return nodes_.size() * (sizeof(void*) + sizeof(decltype(nodes_)::value_type)) +
+           nodes_.bucket_count() * sizeof(void*);
+  }
 
  private:
-  std::unordered_map<NodeNumber, engine::NodeId> nodes_;
+  std::unordered_map<JsNodeId, EngineHandle> nodes_;
   std::uint64_t next_id_ = 0;
 };
 
@@ -49,29 +59,47 @@ class LayoutTree {
   LayoutTree() = default;
   explicit LayoutTree(NodeRegistry registry) : registry_(std::move(registry)) {}
 
-  CallResult<NodeNumber> create_node(const style::LayoutStyle& style);
+  CallResult<JsNodeId> create_node(const style::LayoutStyle& style);
   // Replaces the whole style (omitted fields take their defaults).
-  CallResult<void> set_style(NodeNumber id, const style::LayoutStyle& style);
+  CallResult<void> set_style(JsNodeId id, const style::LayoutStyle& style);
   // Moves `child` to position `index` of `parent`'s children (DOM insertion).
-  CallResult<void> insert_child(NodeNumber parent, NodeNumber child, std::uint32_t index);
-  CallResult<void> remove_child(NodeNumber parent, NodeNumber child);
+  CallResult<void> insert_child(JsNodeId parent, JsNodeId child, std::uint32_t index);
+  CallResult<void> remove_child(JsNodeId parent, JsNodeId child);
   // Removes the node; its children become roots and keep their ids.
-  CallResult<void> remove_node(NodeNumber id);
-  CallResult<void> mark_dirty(NodeNumber id);
+  CallResult<void> remove_node(JsNodeId id);
+  CallResult<void> mark_dirty(JsNodeId id);
   // Sets the display alone; the rest of the style stays.
-  CallResult<void> set_display(NodeNumber id, engine::Display display);
-  CallResult<void> set_display_flex(NodeNumber id) { return set_display(id, engine::Display::Flex); }
-  CallResult<void> set_display_none(NodeNumber id) { return set_display(id, engine::Display::None); }
+  CallResult<void> set_display(JsNodeId id, engine::Display display);
+  CallResult<void> set_display_flex(JsNodeId id) { return set_display(id, engine::Display::Flex); }
+  CallResult<void> set_display_none(JsNodeId id) { return set_display(id, engine::Display::None); }
   // Stores a leaf's measured size, narrowed to floats, unvalidated.
-  CallResult<void> set_text_dimensions(NodeNumber id, double width, double height);
+  CallResult<void> set_text_dimensions(JsNodeId id, double width, double height);
 
-  CallResult<engine::NodeId> find(NodeNumber id) const { return registry_.find(id); }
+  CallResult<EngineHandle> find(JsNodeId id) const { return registry_.find(id); }
+
+  // The bytes of native memory the tree holds (see engine::Tree::allocated_bytes),
+  // the id map and this object included. Changes with create_node and
+  // remove_node only.
+  std::size_t native_bytes() const {
+    return sizeof(LayoutTree) + engine_.allocated_bytes() + registry_.allocated_bytes();
+  }
+  // How far native_bytes() moved since the last call (the first call: since
+  // nothing), for whoever tells the host what the tree holds.
+  std::int64_t take_memory_change() {
+    const std::size_t now = native_bytes();
+    const auto change = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(reported_bytes_);
+    reported_bytes_ = now;
+    return change;
+  }
+  // The sum of every change taken so far.
+  std::size_t reported_bytes() const { return reported_bytes_; }
   engine::Tree& engine_tree() { return engine_; }
   const engine::Tree& engine_tree() const { return engine_; }
 
  private:
   engine::Tree engine_{16};
   NodeRegistry registry_;
+  std::size_t reported_bytes_ = 0;
 };
 
 }  // namespace pavona::tree

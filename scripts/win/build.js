@@ -15,7 +15,8 @@ const headers = require('node-api-headers').include_dir;
 // Windows DLLs that every installation has; anything else (libstdc++-6.dll, libgcc_s_seh-1.dll,
 // libwinpthread-1.dll, node.exe) would have to ship beside the addon.
 const systemDlls = new Set(['kernel32.dll', 'msvcrt.dll']);
-const exportedSymbols = new Set(['napi_register_module_v1']);
+// The module entry, and the Node-API version the module asks for.
+const exportedSymbols = new Set(['napi_register_module_v1', 'node_api_module_get_api_version_v1']);
 
 function fail(message) {
   console.error(`pavona_layout (Windows): ${message}`);
@@ -54,8 +55,9 @@ function checkLinkage(file) {
   const exportTable = (dump.stdout.split('[Ordinal/Name Pointer] Table')[1] ?? '').split(/\n\s*\n/)[0];
   const exported = [...exportTable.matchAll(/^\s*\[\s*\d+\]\s+(\S+)/gm)].map((m) => m[1]);
   const extra = exported.filter((name) => !exportedSymbols.has(name));
-  if (extra.length > 0 || !exported.includes('napi_register_module_v1')) {
-    fail(`${file} exports ${exported.join(', ') || 'nothing'}; it must export napi_register_module_v1 alone`);
+  if (extra.length > 0 || exported.length !== exportedSymbols.size) {
+    const expected = [...exportedSymbols].join(' and ');
+    fail(`${file} exports ${exported.join(', ') || 'nothing'}; it must export ${expected} alone`);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "pavona_layout/addon.h"
+#include "addon.h"
 
 namespace pavona::addon {
 namespace {
@@ -73,7 +73,7 @@ napi_value value_of(napi_env env, ErrorRecord record) {
   return error;
 }
 
-// DEVIATION: the chain of causes is followed for at most kMaxCauseDepth
+// LIMIT: the chain of causes is followed for at most kMaxCauseDepth
 // levels, so a cyclic or endless chain (a getter that makes a new cause
 // every time) cannot recurse without end.
 constexpr int kMaxCauseDepth = 32;
@@ -108,8 +108,6 @@ ErrorRecord capture(napi_env env, napi_value exception, int depth) {
 }
 
 }  // namespace
-
-const napi_type_tag kLayoutTreeTag{0x7061766f6e615f6cULL, 0x61796f7574547265ULL};
 
 std::string_view value_type_name(napi_valuetype type) {
   switch (type) {

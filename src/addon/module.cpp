@@ -5,20 +5,18 @@
 #include <array>
 #include <string>
 
+#include "addon.h"
 #include "napi_host.h"
-#include "pavona_layout/addon.h"
 
 namespace pavona::addon {
 namespace {
 
-// V8 sees a small object per tree. Telling it what the nodes behind it hold
-// (about a kibibyte each: style, two layouts, the cache) makes it collect
-// dropped trees before their native memory piles up.
-constexpr std::int64_t kBytesPerNode = 1024;
-
-void report_node_memory(napi_env env, std::int64_t nodes) {
+// V8 sees a small object per tree. Telling it what the native memory behind
+// it holds makes it collect dropped trees before that memory piles up.
+void report_memory(napi_env env, tree::LayoutTree& tree) {
+  const std::int64_t change = tree.take_memory_change();
   std::int64_t total = 0;
-  napi_adjust_external_memory(env, nodes * kBytesPerNode, &total);
+  if (change != 0) napi_adjust_external_memory(env, change, &total);
 }
 
 // The shape every method shares: read the call, find the native tree, run the
@@ -38,45 +36,46 @@ napi_value run_method(napi_env env, napi_callback_info info, Body body) {
   return result.value();
 }
 
-napi_value compute_layout(napi_env env, napi_callback_info info) {
+napi_value compute_layout_method(napi_env env, napi_callback_info info) {
   return run_method<3>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const std::uint32_t root, to_uint32(env, args[0]));
+    PAVONA_TRY(const tree::JsNodeId root, to_uint32(env, args[0]));
     PAVONA_TRY(const double width, to_double(env, args[1]));
     PAVONA_TRY(const std::optional<double> height, to_optional_double(env, args[2]));
-    PAVONA_CHECK(layout::compute_layout(tree, root, width, height));
+    PAVONA_CHECK(layout::lay_out_subtree(tree, root, width, height));
     return undefined_result(env);
   });
 }
 
-napi_value create_node(napi_env env, napi_callback_info info) {
+napi_value create_node_method(napi_env env, napi_callback_info info) {
   return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const style::LayoutStyle style, read_layout_style(env, args[0]));
-    PAVONA_TRY(const std::uint32_t id, tree.create_node(style));
-    report_node_memory(env, 1);
+    StyleRead read(env);
+    PAVONA_TRY(const style::LayoutStyle* const style, read.layout_style(args[0]));
+    PAVONA_TRY(const tree::JsNodeId id, tree.create_node(*style));
+    report_memory(env, tree);
     return uint32_result(env, id);
   });
 }
 
-napi_value get_child_count(napi_env env, napi_callback_info info) {
+napi_value get_child_count_method(napi_env env, napi_callback_info info) {
   return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_TRY(const tree::JsNodeId id, to_uint32(env, args[0]));
     PAVONA_TRY(const std::uint32_t count, layout::get_child_count(tree, id));
     return uint32_result(env, count);
   });
 }
 
-napi_value get_layout(napi_env env, napi_callback_info info) {
+napi_value get_layout_method(napi_env env, napi_callback_info info) {
   return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_TRY(const tree::JsNodeId id, to_uint32(env, args[0]));
     PAVONA_TRY(const layout::LayoutResult result, layout::get_layout(tree, id));
     return write_layout_result(env, result);
   });
 }
 
-napi_value insert_child(napi_env env, napi_callback_info info) {
+napi_value insert_child_method(napi_env env, napi_callback_info info) {
   return run_method<3>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const std::uint32_t parent, to_uint32(env, args[0]));
-    PAVONA_TRY(const std::uint32_t child, to_uint32(env, args[1]));
+    PAVONA_TRY(const tree::JsNodeId parent, to_uint32(env, args[0]));
+    PAVONA_TRY(const tree::JsNodeId child, to_uint32(env, args[1]));
     PAVONA_TRY(const std::uint32_t index, to_uint32(env, args[2]));
     PAVONA_CHECK(tree.insert_child(parent, child, index));
     return undefined_result(env);
@@ -84,45 +83,46 @@ napi_value insert_child(napi_env env, napi_callback_info info) {
 }
 
 // The methods that take one node id and return undefined.
-template <CallResult<void> (tree::LayoutTree::*operation)(tree::NodeNumber)>
-napi_value node_method(napi_env env, napi_callback_info info) {
+template <CallResult<void> (tree::LayoutTree::*operation)(tree::JsNodeId)>
+napi_value node_id_method(napi_env env, napi_callback_info info) {
   return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_TRY(const tree::JsNodeId id, to_uint32(env, args[0]));
     PAVONA_CHECK((tree.*operation)(id));
     return undefined_result(env);
   });
 }
 
-napi_value remove_node(napi_env env, napi_callback_info info) {
+napi_value remove_node_method(napi_env env, napi_callback_info info) {
   return run_method<1>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_TRY(const tree::JsNodeId id, to_uint32(env, args[0]));
     PAVONA_CHECK(tree.remove_node(id));
-    report_node_memory(env, -1);
+    report_memory(env, tree);
     return undefined_result(env);
   });
 }
 
-napi_value remove_child(napi_env env, napi_callback_info info) {
+napi_value remove_child_method(napi_env env, napi_callback_info info) {
   return run_method<2>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const std::uint32_t parent, to_uint32(env, args[0]));
-    PAVONA_TRY(const std::uint32_t child, to_uint32(env, args[1]));
+    PAVONA_TRY(const tree::JsNodeId parent, to_uint32(env, args[0]));
+    PAVONA_TRY(const tree::JsNodeId child, to_uint32(env, args[1]));
     PAVONA_CHECK(tree.remove_child(parent, child));
     return undefined_result(env);
   });
 }
 
-napi_value set_style(napi_env env, napi_callback_info info) {
+napi_value set_style_method(napi_env env, napi_callback_info info) {
   return run_method<2>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
-    PAVONA_TRY(const style::LayoutStyle style, read_layout_style(env, args[1]));
-    PAVONA_CHECK(tree.set_style(id, style));
+    PAVONA_TRY(const tree::JsNodeId id, to_uint32(env, args[0]));
+    StyleRead read(env);
+    PAVONA_TRY(const style::LayoutStyle* const style, read.layout_style(args[1]));
+    PAVONA_CHECK(tree.set_style(id, *style));
     return undefined_result(env);
   });
 }
 
-napi_value set_text_dimensions(napi_env env, napi_callback_info info) {
+napi_value set_text_dimensions_method(napi_env env, napi_callback_info info) {
   return run_method<3>(env, info, [env](tree::LayoutTree& tree, const auto& args) -> CallResult<napi_value> {
-    PAVONA_TRY(const std::uint32_t id, to_uint32(env, args[0]));
+    PAVONA_TRY(const tree::JsNodeId id, to_uint32(env, args[0]));
     PAVONA_TRY(const double width, to_double(env, args[1]));
     PAVONA_TRY(const double height, to_double(env, args[2]));
     PAVONA_CHECK(tree.set_text_dimensions(id, width, height));
@@ -130,9 +130,13 @@ napi_value set_text_dimensions(napi_env env, napi_callback_info info) {
   });
 }
 
+// Runs inside the garbage collection that found the instance dead (see
+// node_api_module_get_api_version_v1): it frees native memory and makes the
+// one call that the collector allows, and touches no JavaScript value.
 void finalize_tree(napi_env env, void* native, void*) {
   auto* tree = static_cast<tree::LayoutTree*>(native);
-  report_node_memory(env, -static_cast<std::int64_t>(tree->engine_tree().node_count()));
+  std::int64_t total = 0;
+  napi_adjust_external_memory(env, -static_cast<std::int64_t>(tree->reported_bytes()), &total);
   delete tree;
 }
 
@@ -147,6 +151,7 @@ CallResult<void> attach_tree(napi_env env, napi_value receiver) {
     delete native;
     return fail(host_failure(status, "Failed to initialize class `constructor`"));
   }
+  report_memory(env, *native);
   return {};
 }
 
@@ -174,20 +179,22 @@ struct ClassEntry {
 
 // The class table, in its fixed order (the constructor is entry 2).
 constexpr std::array<ClassEntry, 12> kMethods{{
-    {"computeLayout", compute_layout},
-    {"createNode", create_node},
-    {"getChildCount", get_child_count},
-    {"getLayout", get_layout},
-    {"insertChild", insert_child},
-    {"markDirty", node_method<&tree::LayoutTree::mark_dirty>},
-    {"removeChild", remove_child},
-    {"removeNode", remove_node},
-    {"setDisplayFlex", node_method<&tree::LayoutTree::set_display_flex>},
-    {"setDisplayNone", node_method<&tree::LayoutTree::set_display_none>},
-    {"setStyle", set_style},
-    {"setTextDimensions", set_text_dimensions},
+    {"computeLayout", compute_layout_method},
+    {"createNode", create_node_method},
+    {"getChildCount", get_child_count_method},
+    {"getLayout", get_layout_method},
+    {"insertChild", insert_child_method},
+    {"markDirty", node_id_method<&tree::LayoutTree::mark_dirty>},
+    {"removeChild", remove_child_method},
+    {"removeNode", remove_node_method},
+    {"setDisplayFlex", node_id_method<&tree::LayoutTree::set_display_flex>},
+    {"setDisplayNone", node_id_method<&tree::LayoutTree::set_display_none>},
+    {"setStyle", set_style_method},
+    {"setTextDimensions", set_text_dimensions_method},
 }};
 
+// Runs when the environment ends, never from a garbage collection, so it may
+// delete references.
 void finalize_environment(napi_env env, void* data, void*) {
   auto* environment = static_cast<EnvironmentData*>(data);
   if (environment->layout_tree_class != nullptr) napi_delete_reference(env, environment->layout_tree_class);
@@ -195,6 +202,7 @@ void finalize_environment(napi_env env, void* data, void*) {
   if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
   if (environment->pre_reader != nullptr) napi_delete_reference(env, environment->pre_reader);
   if (environment->last_receiver != nullptr) napi_delete_reference(env, environment->last_receiver);
+  free_style_read_rooms(*environment);
   delete environment;
 }
 
@@ -250,6 +258,12 @@ EnvironmentData* environment_data(napi_env env) {
 }
 
 }  // namespace pavona::addon
+
+// The Node-API version the module asks for: see kModuleApiVersion, and the
+// finalizers above.
+extern "C" NAPI_MODULE_EXPORT std::int32_t node_api_module_get_api_version_v1() {
+  return pavona::addon::kModuleApiVersion;
+}
 
 extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env, napi_value exports) {
   pavona::addon::bind_node_api_to_host();

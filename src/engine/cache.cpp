@@ -3,15 +3,6 @@
 #include <cstring>
 
 namespace pavona::engine {
-namespace {
-
-// Bit for bit, so that NaN inputs hit like any other value and -0 stays
-// apart from 0: a hit then always means "the very same question".
-bool same_bits(const std::array<float, 6>& a, const std::array<float, 6>& b) {
-  return std::memcmp(a.data(), b.data(), sizeof(a)) == 0;
-}
-
-}  // namespace
 
 const LayoutOutput* LayoutCache::find(const Key& key, RunMode mode) const {
   if (!slots_) return nullptr;
@@ -19,7 +10,8 @@ const LayoutOutput* LayoutCache::find(const Key& key, RunMode mode) const {
   // A full layout also answers the size-only question it was asked.
   const std::size_t last = mode == RunMode::PerformLayout ? kFullLayout : kSlots - 1;
   for (std::size_t i = 0; i <= last; ++i) {
-    if (slots.flags[i] == key.flags && same_bits(slots.entries[i].values, key.values)) return &slots.entries[i].output;
+    if (slots.flags[i] == key.flags && same_values(slots.entries[i].values, key.values))
+      return &slots.entries[i].output;
   }
   return nullptr;
 }

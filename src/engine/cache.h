@@ -19,43 +19,58 @@ class LayoutCache {
  public:
   // A question without its run mode: absent sizes and non-definite spaces
   // keep 0 in their float, so keys compare bit for bit. The flags of every
-  // question have a bit set: an empty slot (flags 0) matches none.
+  // question have kAsked set: an empty slot (flags 0) matches none.
+  struct KeyValues {
+    float known_width = 0;
+    float known_height = 0;
+    float parent_width = 0;
+    float parent_height = 0;
+    float available_width = 0;
+    float available_height = 0;
+  };
+  enum KeyFlag : std::uint16_t {
+    kKnownWidth = 1u << 0,  // the known width is present
+    kKnownHeight = 1u << 1,
+    kParentWidth = 1u << 2,  // the containing block's width is present
+    kParentHeight = 1u << 3,
+    // Bits 4-5 and 6-7: the kinds of the available width and height.
+    kAvailableHeightKind = 3u << 6,
+    kContentSizedWidth = 1u << 8,
+    kContentSizedHeight = 1u << 9,
+    kIndefiniteWidth = 1u << 10,  // indefinite_for_percentages
+    kIndefiniteHeight = 1u << 11,
+    kWidthOnly = 1u << 12,
+    kAsked = 1u << 13,
+  };
+  static constexpr unsigned kAvailableWidthShift = 4;
+  static constexpr unsigned kAvailableHeightShift = 6;
   struct Key {
-    std::array<float, 6> values{};  // known width, height; parent width, height; available width, height
+    KeyValues values{};
     std::uint16_t flags = 0;
   };
   static Key key_of(const LayoutInput& input) {
-    // Flags: presence of each optional size, the kind of each available
-    // space (two bits each) and the question's switches.
     Key key;
-    unsigned flags = 1u << 13;  // set in every question's key
-    if (input.known_dimensions.width) {
-      key.values[0] = *input.known_dimensions.width;
-      flags |= 1u << 0;
-    }
-    if (input.known_dimensions.height) {
-      key.values[1] = *input.known_dimensions.height;
-      flags |= 1u << 1;
-    }
-    if (input.parent_size.width) {
-      key.values[2] = *input.parent_size.width;
-      flags |= 1u << 2;
-    }
-    if (input.parent_size.height) {
-      key.values[3] = *input.parent_size.height;
-      flags |= 1u << 3;
-    }
+    unsigned flags = kAsked;
+    const auto note = [&](std::optional<float> size, float& value, KeyFlag flag) {
+      if (!size) return;
+      value = *size;
+      flags |= flag;
+    };
+    note(input.known_dimensions.width, key.values.known_width, kKnownWidth);
+    note(input.known_dimensions.height, key.values.known_height, kKnownHeight);
+    note(input.parent_size.width, key.values.parent_width, kParentWidth);
+    note(input.parent_size.height, key.values.parent_height, kParentHeight);
     const AvailableSpace& width = input.available_space.width;
     const AvailableSpace& height = input.available_space.height;
-    if (width.kind == AvailableSpace::Kind::Definite) key.values[4] = width.value;
-    if (height.kind == AvailableSpace::Kind::Definite) key.values[5] = height.value;
-    flags |= static_cast<unsigned>(width.kind) << 4;
-    flags |= static_cast<unsigned>(height.kind) << 6;
-    flags |= static_cast<unsigned>(input.content_sized.width) << 8;
-    flags |= static_cast<unsigned>(input.content_sized.height) << 9;
-    flags |= static_cast<unsigned>(input.indefinite_for_percentages.width) << 10;
-    flags |= static_cast<unsigned>(input.indefinite_for_percentages.height) << 11;
-    flags |= static_cast<unsigned>(input.width_only) << 12;
+    if (width.kind == AvailableSpace::Kind::Definite) key.values.available_width = width.value;
+    if (height.kind == AvailableSpace::Kind::Definite) key.values.available_height = height.value;
+    flags |= static_cast<unsigned>(width.kind) << kAvailableWidthShift;
+    flags |= static_cast<unsigned>(height.kind) << kAvailableHeightShift;
+    if (input.content_sized.width) flags |= kContentSizedWidth;
+    if (input.content_sized.height) flags |= kContentSizedHeight;
+    if (input.indefinite_for_percentages.width) flags |= kIndefiniteWidth;
+    if (input.indefinite_for_percentages.height) flags |= kIndefiniteHeight;
+    if (input.width_only) flags |= kWidthOnly;
     key.flags = static_cast<std::uint16_t>(flags);
     return key;
   }
@@ -70,39 +85,41 @@ class LayoutCache {
     const auto any_percent = [&](const Edges<LengthPercentage>& e) {
       return percent(e.left) || percent(e.right) || percent(e.top) || percent(e.bottom);
     };
-    const bool parent_width = any_percent(style.padding) || any_percent(style.border) ||
-                              percent(style.size.width) || percent(style.min_size.width) ||
-                              percent(style.max_size.width);
+    const bool parent_width = any_percent(style.padding) || any_percent(style.border) || percent(style.size.width) ||
+                              percent(style.min_size.width) || percent(style.max_size.width);
     const bool parent_height =
         percent(style.size.height) || percent(style.min_size.height) || percent(style.max_size.height);
     const bool own_width =
         !style.size.width.is_auto() || !style.min_size.width.is_auto() || !style.max_size.width.is_auto();
     const bool own_height =
         !style.size.height.is_auto() || !style.min_size.height.is_auto() || !style.max_size.height.is_auto();
-    unsigned mask = 0xffffu & ~((1u << 10) | (1u << 11) | (1u << 12));
-    if (!parent_width) mask &= ~(1u << 2);
-    if (!parent_height) mask &= ~(1u << 3);
-    if (!own_width) mask &= ~(1u << 8);
-    if (!own_height) mask &= ~(1u << 9);
+    unsigned mask = 0xffffu & ~unsigned{kIndefiniteWidth | kIndefiniteHeight | kWidthOnly};
+    if (!parent_width) mask &= ~unsigned{kParentWidth};
+    if (!parent_height) mask &= ~unsigned{kParentHeight};
+    if (!own_width) mask &= ~unsigned{kContentSizedWidth};
+    if (!own_height) mask &= ~unsigned{kContentSizedHeight};
     return static_cast<std::uint16_t>(mask);
   }
-  static Key leaf_key(Key key, std::uint16_t mask) {
-    key.flags &= mask;
-    if (!(key.flags & (1u << 2))) key.values[2] = 0.0f;
-    if (!(key.flags & (1u << 3))) key.values[3] = 0.0f;
+  // The key a node's cache files a question under, leaving out what the
+  // node's answer cannot depend on. A leaf keeps the flags of its mask (see
+  // leaf_key_mask). A flex container's size and layout never read the
+  // available height (its items' spaces come from its own sizes). A grid
+  // container keeps the whole question.
+  static Key key_for(Key key, Display display, bool leaf, std::uint16_t leaf_mask) {
+    if (leaf) {
+      key.flags &= leaf_mask;
+      if (!(key.flags & kParentWidth)) key.values.parent_width = 0.0f;
+      if (!(key.flags & kParentHeight)) key.values.parent_height = 0.0f;
+    } else if (display != Display::Grid) {
+      key.flags = static_cast<std::uint16_t>(key.flags & ~unsigned{kAvailableHeightKind});
+      key.values.available_height = 0.0f;
+    }
     return key;
   }
-  // A flex container's size and layout never read the available height (its
-  // items' spaces come from its own sizes): questions that differ only there
-  // share an answer.
-  static Key flex_container_key(Key key) {
-    key.flags = static_cast<std::uint16_t>(key.flags & ~(3u << 6));
-    key.values[5] = 0.0f;
-    return key;
-  }
-  static bool same_key(const Key& a, const Key& b) {
-    return a.flags == b.flags && std::memcmp(a.values.data(), b.values.data(), sizeof(a.values)) == 0;
-  }
+  // Bit for bit, so that NaN inputs hit like any other value and -0 stays
+  // apart from 0: a hit then always means "the very same question".
+  static bool same_values(const KeyValues& a, const KeyValues& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+  static bool same_key(const Key& a, const Key& b) { return a.flags == b.flags && same_values(a.values, b.values); }
 
   const LayoutOutput* find(const LayoutInput& input) const { return find(key_of(input), input.run_mode); }
   void store(const LayoutInput& input, const LayoutOutput& output) { store(key_of(input), input.run_mode, output); }
@@ -143,7 +160,7 @@ class LayoutCache {
   // The values of a slot sit beside its answer: a hit reads one or two
   // cache lines past the flags.
   struct Entry {
-    std::array<float, 6> values{};
+    KeyValues values{};
     LayoutOutput output;
   };
   struct Slots {
@@ -155,6 +172,10 @@ class LayoutCache {
   };
 
   std::unique_ptr<Slots> slots_;
+
+ public:
+  // The bytes a node's cache holds once it has stored a result.
+  static constexpr std::size_t kStoredBytes = sizeof(Slots);
 };
 
 }  // namespace pavona::engine

@@ -2,19 +2,13 @@
 // leaf measurement and the hidden layout.
 #include <vector>
 
+#include "engine/box.h"
 #include "engine/layout_context.h"
 #include "engine/resolve.h"
 #include "engine/rounding.h"
 
 namespace pavona::engine {
 namespace {
-
-Edges<float> padding_and_border(const Style& style, std::optional<float> basis_width) {
-  const Edges<float> padding = resolve(style.padding, basis_width);
-  const Edges<float> border = resolve(style.border, basis_width);
-  return {padding.left + border.left, padding.right + border.right, padding.top + border.top,
-          padding.bottom + border.bottom};
-}
 
 // The border-box size that the style alone fixes, limited by min and max and
 // never below padding plus border.
@@ -84,9 +78,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     return LayoutOutput{};
   }
   const bool leaf = data.children.empty();
-  const LayoutCache::Key key = leaf                                ? LayoutCache::leaf_key(asked, data.leaf_key_mask)
-                               : data.style.display != Display::Grid ? LayoutCache::flex_container_key(asked)
-                                                                     : asked;
+  const LayoutCache::Key key = LayoutCache::key_for(asked, data.style.display, leaf, data.leaf_key_mask);
 
   LayoutOutput output;
   bool computed = false;
@@ -115,12 +107,6 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
 
   if (input.run_mode == RunMode::PerformLayout) write_own_layout(context, node, input, output, computed);
   return output;
-}
-
-LayoutOutput measure_node_size(LayoutContext& context, NodeIndex node, OptionalSize known_dimensions,
-                               OptionalSize parent_size, Size<AvailableSpace> available_space) {
-  return compute_node_layout(context, node,
-                             LayoutInput{RunMode::ComputeSize, known_dimensions, parent_size, available_space});
 }
 
 void layout_hidden(LayoutContext& context, NodeIndex node) {
@@ -168,7 +154,7 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   auto axis = [](std::optional<float> known_size, float content, float pb, std::optional<float> min_size,
                  std::optional<float> max_size) {
     if (known_size) return *known_size;
-    return std::max(clamp_size(content + pb, min_size, max_size), pb);
+    return clamp_border_box(content + pb, min_size, max_size, pb);
   };
   LayoutOutput output;
   output.size = {axis(known.width, measured.width, padding_border.width, min.width, max.width),
@@ -178,24 +164,20 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   return output;
 }
 
-bool Tree::root_layout_is_cached(NodeId root, Size<AvailableSpace> available_space) const {
+bool Tree::root_layout_is_cached(NodeHandle root, Size<AvailableSpace> available_space) const {
   const Node& node = (*store_)[root.index];
   if (node.style.display == Display::None) return false;
   const LayoutInput input = root_input(node.style, available_space);
-  LayoutCache::Key key = LayoutCache::key_of(input);
-  if (node.children.empty()) {
-    key = LayoutCache::leaf_key(key, node.leaf_key_mask);
-  } else if (node.style.display != Display::Grid) {
-    key = LayoutCache::flex_container_key(key);
-  }
+  const LayoutCache::Key key =
+      LayoutCache::key_for(LayoutCache::key_of(input), node.style.display, node.children.empty(), node.leaf_key_mask);
   return node.cache.find(key, input.run_mode) != nullptr;
 }
 
 // CSS Display: the root is an inline-level flex or grid container in a
 // containing block of the available size. Its percentages resolve against
 // that block; an indefinite height leaves percentage heights auto.
-void Tree::compute_layout_on_this_stack(NodeId root, Size<AvailableSpace> available_space, MeasureFunction measure,
-                                        void* measure_data) {
+void Tree::lay_out_and_round(NodeHandle root, Size<AvailableSpace> available_space, MeasureFunction measure,
+                             void* measure_data) {
   NodeStore& store = *store_;
   store.begin_computation();
   LayoutContext context(store, measure, measure_data);
@@ -218,7 +200,7 @@ void Tree::compute_layout_on_this_stack(NodeId root, Size<AvailableSpace> availa
   data.unrounded.margin = margin;
   if (!same_layout(before, data.unrounded)) data.rounded = false;
 
-  // DEVIATION: a layout started from a child marks the parent and its
+  // ENGINE RULE: a layout started from a child marks the parent and its
   // ancestors dirty. Their cached layouts placed this node elsewhere and with
   // other constraints; a cache hit from the parent would keep reporting the
   // child at 0, 0.

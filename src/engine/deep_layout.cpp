@@ -56,11 +56,11 @@ std::size_t layout_depth(const NodeStore& store, NodeIndex root) {
 
 }  // namespace
 
-Result<void, EngineError> Tree::try_compute_layout(NodeId root, Size<AvailableSpace> available_space,
+Result<void, EngineError> Tree::try_compute_layout(NodeHandle root, Size<AvailableSpace> available_space,
                                                    MeasureFunction measure, void* measure_data) {
   // A cached root lays out nothing below itself: no walk, no deep stack.
   if (root_layout_is_cached(root, available_space)) {
-    compute_layout_on_this_stack(root, available_space, measure, measure_data);
+    lay_out_and_round(root, available_space, measure, measure_data);
     return {};
   }
   // Relayout after text sizes or dirty marks alone does not walk the tree.
@@ -71,20 +71,20 @@ Result<void, EngineError> Tree::try_compute_layout(NodeId root, Size<AvailableSp
   const EngineError too_deep{EngineError::Kind::TreeTooDeep, root, 0, 0, depth};
   if (depth > kMaxLayoutDepth) return fail(too_deep);
   if (depth <= kLevelsOnCallerStack) {
-    compute_layout_on_this_stack(root, available_space, measure, measure_data);
+    lay_out_and_round(root, available_space, measure, measure_data);
     return {};
   }
 
   struct Job {
     Tree* tree;
-    NodeId root;
+    NodeHandle root;
     Size<AvailableSpace> available_space;
     MeasureFunction measure;
     void* measure_data;
   } job{this, root, available_space, measure, measure_data};
   const auto run = [](void* data) {
     const Job& work = *static_cast<const Job*>(data);
-    work.tree->compute_layout_on_this_stack(work.root, work.available_space, work.measure, work.measure_data);
+    work.tree->lay_out_and_round(work.root, work.available_space, work.measure, work.measure_data);
   };
   if (!run_with_stack(kStackReserve + depth * kStackPerLevel, run, &job)) return fail(too_deep);
   return {};

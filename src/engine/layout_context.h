@@ -11,12 +11,13 @@
 
 namespace pavona::engine {
 
-struct FlexScratch;  // the flex algorithm's reusable buffers (flex/flex.cpp)
+// A formatting context's reusable buffers (engine/scratch.h), complete in
+// its own files: flex/flex_internal.h, grid/grid_internal.h.
+struct FlexScratch;
 struct FlexScratchDeleter {
   void operator()(FlexScratch* scratch) const;
 };
-
-struct GridScratch;  // the grid algorithm's reusable buffers (grid/grid.cpp)
+struct GridScratch;
 struct GridScratchDeleter {
   void operator()(GridScratch* scratch) const;
 };
@@ -73,12 +74,6 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
 // The same, with the input's cache key already made by the caller.
 LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input,
                                  const LayoutCache::Key& key);
-
-// Convenience for intrinsic sizes: the node's border-box size under a
-// min-content or max-content constraint in both axes (or the given known
-// dimensions / available space), size-only.
-LayoutOutput measure_node_size(LayoutContext& context, NodeIndex node, Size<std::optional<float>> known_dimensions,
-                               Size<std::optional<float>> parent_size, Size<AvailableSpace> available_space);
 
 // A display:none subtree: every layout record zero, every cache emptied.
 void layout_hidden(LayoutContext& context, NodeIndex node);

@@ -7,7 +7,7 @@ NodeStore::NodeStore(std::size_t capacity) {
   slots_.emplace_back();  // slot 0 is never a node
 }
 
-NodeId NodeStore::allocate(const Style& style) {
+NodeHandle NodeStore::allocate(const Style& style) {
   NodeIndex index;
   if (!free_slots_.empty()) {
     index = free_slots_.back();
@@ -22,7 +22,7 @@ NodeId NodeStore::allocate(const Style& style) {
   Node& node = slots_[index].node;
   node.style = style;
   node.leaf_key_mask = LayoutCache::leaf_key_mask(style);
-  return NodeId{index, slots_[index].generation};
+  return NodeHandle{index, slots_[index].generation};
 }
 
 void NodeStore::release(NodeIndex index) {

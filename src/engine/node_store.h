@@ -43,23 +43,25 @@ class NodeStore {
   explicit NodeStore(std::size_t capacity);
 
   // Takes the most recently freed slot, or a new one.
-  NodeId allocate(const Style& style);
+  NodeHandle allocate(const Style& style);
   // Frees a live slot; its generation moves on so old handles go stale.
   void release(NodeIndex index);
 
-  bool contains(NodeId id) const {
+  bool contains(NodeHandle id) const {
     return id.index != kNoNode && id.index < slots_.size() && slots_[id.index].generation == id.generation &&
            (id.generation & 1u) == 1u;
   }
-  bool is_live(NodeIndex index) const {
-    return index != kNoNode && index < slots_.size() && (slots_[index].generation & 1u) == 1u;
-  }
-  NodeId id_of(NodeIndex index) const { return NodeId{index, slots_[index].generation}; }
+  NodeHandle id_of(NodeIndex index) const { return NodeHandle{index, slots_[index].generation}; }
 
   Node& operator[](NodeIndex index) { return slots_[index].node; }
   const Node& operator[](NodeIndex index) const { return slots_[index].node; }
 
   std::size_t live_count() const { return live_count_; }
+  // The bytes of the store's own blocks: every slot, live or free, and the
+  // list of free slots.
+  std::size_t allocated_bytes() const {
+    return slots_.capacity() * sizeof(Slot) + free_slots_.capacity() * sizeof(NodeIndex);
+  }
 
   // Counts computations; caches fill only during one.
   std::uint32_t computation_epoch() const { return computation_epoch_; }
@@ -68,11 +70,11 @@ class NodeStore {
   // The depth of the subtree that was last measured for a computation, kept
   // until a child list or a style changes (those decide the depth).
   struct LayoutDepth {
-    NodeId root;
+    NodeHandle root;
     std::size_t depth = 0;
   };
   const std::optional<LayoutDepth>& known_layout_depth() const { return layout_depth_; }
-  void remember_layout_depth(NodeId root, std::size_t depth) { layout_depth_ = LayoutDepth{root, depth}; }
+  void remember_layout_depth(NodeHandle root, std::size_t depth) { layout_depth_ = LayoutDepth{root, depth}; }
   void forget_layout_depth() { layout_depth_.reset(); }
 
  private:

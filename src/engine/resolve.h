@@ -58,8 +58,7 @@ inline float clamp_size(float value, std::optional<float> min, std::optional<flo
   if (min && value < *min) value = *min;
   return value;
 }
-inline std::optional<float> clamp_size(std::optional<float> value, std::optional<float> min,
-                                       std::optional<float> max) {
+inline std::optional<float> clamp_size(std::optional<float> value, std::optional<float> min, std::optional<float> max) {
   if (!value) return std::nullopt;
   return clamp_size(*value, min, max);
 }

@@ -25,7 +25,7 @@ float round_length(float value) {
 }
 
 bool same_layout(const Layout& a, const Layout& b) {
-  static_assert(sizeof(Layout) == sizeof(std::uint32_t) + 20 * sizeof(float), "Layout has no padding bytes");
+  static_assert(sizeof(Layout) == sizeof(std::uint32_t) + 18 * sizeof(float), "Layout has no padding bytes");
   return std::memcmp(&a, &b, sizeof(Layout)) == 0;
 }
 
@@ -71,8 +71,6 @@ void round_layout(NodeStore& store, NodeIndex root) {
     f.height = bottom - top;
     f.content_width = round_length(cx + u.content_width) - left;
     f.content_height = round_length(cy + u.content_height) - top;
-    f.scrollbar_width = round_length(u.scrollbar_width);
-    f.scrollbar_height = round_length(u.scrollbar_height);
     f.border = {round_length(cx + u.border.left) - left, right - round_length(cx + u.width - u.border.right),
                 round_length(cy + u.border.top) - top, bottom - round_length(cy + u.height - u.border.bottom)};
     f.padding = {round_length(cx + u.padding.left) - left, right - round_length(cx + u.width - u.padding.right),

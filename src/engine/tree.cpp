@@ -7,7 +7,7 @@
 namespace pavona::engine {
 namespace {
 
-std::string render(NodeId id) { return "NodeId(" + std::to_string(id.to_u64()) + ")"; }
+std::string render(NodeHandle id) { return "NodeId(" + std::to_string(id.to_u64()) + ")"; }
 
 // Discards the cached results of a node and of every ancestor. An empty
 // cache says nothing about the ancestors (a hidden layout empties the caches
@@ -40,12 +40,8 @@ std::string render(const EngineError& error) {
       return "ChildIndexOutOfBounds { parent: " + render(error.node) +
              ", child_index: " + std::to_string(error.child_index) +
              ", child_count: " + std::to_string(error.child_count) + " }";
-    case EngineError::Kind::InvalidParentNode:
-      return "InvalidParentNode(" + render(error.node) + ")";
     case EngineError::Kind::InvalidChildNode:
       return "InvalidChildNode(" + render(error.node) + ")";
-    case EngineError::Kind::InvalidInputNode:
-      return "InvalidInputNode(" + render(error.node) + ")";
     case EngineError::Kind::TreeTooDeep:
       return "TreeTooDeep { root: " + render(error.node) + ", depth: " + std::to_string(error.depth) +
              ", limit: " + std::to_string(kMaxLayoutDepth) + " }: the tree is too deep for a layout";
@@ -58,21 +54,26 @@ Tree::~Tree() = default;
 Tree::Tree(Tree&&) noexcept = default;
 Tree& Tree::operator=(Tree&&) noexcept = default;
 
-Result<NodeId, EngineError> Tree::create_node(const Style& style) { return store_->allocate(style); }
+Result<NodeHandle, EngineError> Tree::create_node(const Style& style) { return store_->allocate(style); }
 
-bool Tree::contains(NodeId node) const { return store_->contains(node); }
+bool Tree::contains(NodeHandle node) const { return store_->contains(node); }
 std::size_t Tree::node_count() const { return store_->live_count(); }
 
-const Style& Tree::style(NodeId node) const { return (*store_)[node.index].style; }
+std::size_t Tree::allocated_bytes() const {
+  return sizeof(NodeStore) + store_->allocated_bytes() +
+         store_->live_count() * (LayoutCache::kStoredBytes + sizeof(NodeIndex));
+}
 
-void Tree::set_style(NodeId node, const Style& style) {
+const Style& Tree::style(NodeHandle node) const { return (*store_)[node.index].style; }
+
+void Tree::set_style(NodeHandle node, const Style& style) {
   (*store_)[node.index].style = style;
   (*store_)[node.index].leaf_key_mask = LayoutCache::leaf_key_mask(style);
   store_->forget_layout_depth();
   mark_dirty_chain(*store_, node.index);
 }
 
-Result<void, EngineError> Tree::insert_child_at(NodeId parent, std::size_t index, NodeId child) {
+Result<void, EngineError> Tree::insert_child_at(NodeHandle parent, std::size_t index, NodeHandle child) {
   NodeStore& store = *store_;
   // A node cannot become a child of itself or of one of its descendants; a
   // node without children has no descendants.
@@ -99,7 +100,7 @@ Result<void, EngineError> Tree::insert_child_at(NodeId parent, std::size_t index
   return {};
 }
 
-Result<void, EngineError> Tree::remove_child(NodeId parent, NodeId child) {
+Result<void, EngineError> Tree::remove_child(NodeHandle parent, NodeHandle child) {
   NodeStore& store = *store_;
   Node& child_node = store[child.index];
   if (child_node.parent != parent.index) return fail(EngineError{EngineError::Kind::InvalidChildNode, child});
@@ -110,7 +111,7 @@ Result<void, EngineError> Tree::remove_child(NodeId parent, NodeId child) {
   return {};
 }
 
-void Tree::remove_node(NodeId node) {
+void Tree::remove_node(NodeHandle node) {
   NodeStore& store = *store_;
   Node& removed = store[node.index];
   if (removed.parent != kNoNode) {
@@ -122,33 +123,33 @@ void Tree::remove_node(NodeId node) {
   store.forget_layout_depth();
 }
 
-std::size_t Tree::child_count(NodeId node) const { return (*store_)[node.index].children.size(); }
+std::size_t Tree::child_count(NodeHandle node) const { return (*store_)[node.index].children.size(); }
 
-NodeId Tree::child_at(NodeId node, std::size_t index) const {
+NodeHandle Tree::child_at(NodeHandle node, std::size_t index) const {
   return store_->id_of((*store_)[node.index].children[index]);
 }
 
-std::optional<NodeId> Tree::parent(NodeId node) const {
+std::optional<NodeHandle> Tree::parent(NodeHandle node) const {
   const NodeIndex parent = (*store_)[node.index].parent;
   if (parent == kNoNode) return std::nullopt;
   return store_->id_of(parent);
 }
 
-void Tree::set_text_dimensions(NodeId node, TextDimensions text) {
+void Tree::set_text_dimensions(NodeHandle node, TextDimensions text) {
   Node& target = (*store_)[node.index];
   target.has_text = true;
   target.text = text;
   mark_dirty_chain(*store_, node.index);
 }
 
-const TextDimensions* Tree::text_dimensions(NodeId node) const {
+const TextDimensions* Tree::text_dimensions(NodeHandle node) const {
   const Node& target = (*store_)[node.index];
   return target.has_text ? &target.text : nullptr;
 }
 
-void Tree::mark_dirty(NodeId node) { mark_dirty_chain(*store_, node.index); }
+void Tree::mark_dirty(NodeHandle node) { mark_dirty_chain(*store_, node.index); }
 
-const Layout& Tree::layout(NodeId node) const { return (*store_)[node.index].final_layout; }
-const Layout& Tree::unrounded_layout(NodeId node) const { return (*store_)[node.index].unrounded; }
+const Layout& Tree::layout(NodeHandle node) const { return (*store_)[node.index].final_layout; }
+const Layout& Tree::unrounded_layout(NodeHandle node) const { return (*store_)[node.index].unrounded; }
 
 }  // namespace pavona::engine

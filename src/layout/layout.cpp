@@ -1,22 +1,30 @@
 #include "pavona_layout/layout.h"
 
 namespace pavona::layout {
+namespace {
 
+// The available space of computeLayout: the width is definite, the height is
+// definite when given and max-content otherwise. Numbers are narrowed to
+// floats and not validated.
 engine::Size<engine::AvailableSpace> available_space(double width, std::optional<double> height) {
   return {
       engine::AvailableSpace::definite(static_cast<float>(width)),
       height ? engine::AvailableSpace::definite(static_cast<float>(*height)) : engine::AvailableSpace::max_content()};
 }
 
+// The leaf measure function: a leaf's content size is its stored text
+// dimensions, or 0 x 0 without them. Constant work, no allocation.
 engine::Size<float> measure_leaf(void*, const engine::MeasureInput& input) {
   if (input.text == nullptr) return {0.0f, 0.0f};
   return {input.text->width, input.text->height};
 }
 
-CallResult<void> compute_layout(tree::LayoutTree& tree, tree::NodeNumber root, double width,
-                                std::optional<double> height) {
-  PAVONA_TRY(const engine::NodeId node, tree.find(root));
-  // DEVIATION: a computation can fail. A subtree deeper than the engine lays
+}  // namespace
+
+CallResult<void> lay_out_subtree(tree::LayoutTree& tree, tree::JsNodeId root, double width,
+                                 std::optional<double> height) {
+  PAVONA_TRY(const tree::EngineHandle node, tree.find(root));
+  // LIMIT: a computation can fail. A subtree deeper than the engine lays
   // out (kMaxLayoutDepth levels) is refused as a whole and left unchanged
   // instead of exhausting the stack.
   auto computed = tree.engine_tree().try_compute_layout(node, available_space(width, height), measure_leaf, nullptr);
@@ -24,25 +32,13 @@ CallResult<void> compute_layout(tree::LayoutTree& tree, tree::NodeNumber root, d
   return {};
 }
 
-CallResult<LayoutResult> get_layout(const tree::LayoutTree& tree, tree::NodeNumber id) {
-  PAVONA_TRY(const engine::NodeId node, tree.find(id));
-  const engine::Layout& l = tree.engine_tree().layout(node);
-  return LayoutResult{l.x,
-                      l.y,
-                      l.width,
-                      l.height,
-                      l.padding.top,
-                      l.padding.right,
-                      l.padding.bottom,
-                      l.padding.left,
-                      l.border.top,
-                      l.border.right,
-                      l.border.bottom,
-                      l.border.left};
+CallResult<LayoutResult> get_layout(const tree::LayoutTree& tree, tree::JsNodeId id) {
+  PAVONA_TRY(const tree::EngineHandle node, tree.find(id));
+  return layout_numbers(tree.engine_tree().layout(node));
 }
 
-CallResult<std::uint32_t> get_child_count(const tree::LayoutTree& tree, tree::NodeNumber id) {
-  PAVONA_TRY(const engine::NodeId node, tree.find(id));
+CallResult<std::uint32_t> get_child_count(const tree::LayoutTree& tree, tree::JsNodeId id) {
+  PAVONA_TRY(const tree::EngineHandle node, tree.find(id));
   // A child list never outgrows the 32-bit ids that name its children.
   return static_cast<std::uint32_t>(tree.engine_tree().child_count(node));
 }

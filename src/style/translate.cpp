@@ -1,8 +1,12 @@
 // Translation of a LayoutStyle record into the engine's style: the only place
-// where the texts of a style get a meaning. Keywords match byte for byte and
+// where the texts of a style get a meaning, from the keyword tables generated
+// from src/style/keywords.json. Keywords match byte for byte and
 // case-sensitively; an unrecognised text falls back to a fixed value per field.
+#include <array>
+#include <cstddef>
 #include <string_view>
 
+#include "pavona_layout/keywords.h"  // generated from src/style/keywords.json
 #include "pavona_layout/style.h"
 
 namespace pavona::style {
@@ -17,78 +21,42 @@ using engine::LengthPercentage;
 // Round to nearest; a finite double beyond float's range becomes an infinity.
 float single(double value) { return static_cast<float>(value); }
 
-engine::Position position_of(const std::optional<std::string>& text) {
-  if (text && *text == "absolute") return engine::Position::Absolute;
-  return engine::Position::Relative;
+// The value of a keyword of `table`, or `fallback` for any other text.
+template <typename E, std::size_t N>
+E keyword_value(const std::array<keywords::Keyword<E>, N>& table, std::string_view text, E fallback) {
+  for (const keywords::Keyword<E>& keyword : table) {
+    if (keyword.text == text) return keyword.value;
+  }
+  return fallback;
 }
 
-engine::Display display_of(const std::optional<std::string>& text) {
-  if (!text) return engine::Display::Flex;
-  if (*text == "none") return engine::Display::None;
-  if (*text == "grid") return engine::Display::Grid;
-  return engine::Display::Flex;  // "flex", "block" and anything else
+// A text field: `initial` when not given.
+template <typename E, std::size_t N>
+E text_field(const std::array<keywords::Keyword<E>, N>& table, E fallback, const std::optional<std::string>& text,
+             E initial) {
+  return text ? keyword_value(table, *text, fallback) : initial;
 }
 
-engine::Overflow overflow_of(const std::optional<std::string>& text) {
-  if (!text) return engine::Overflow::Visible;
-  if (*text == "hidden") return engine::Overflow::Hidden;
-  if (*text == "scroll") return engine::Overflow::Scroll;
-  return engine::Overflow::Visible;
-}
-
-engine::FlexDirection flex_direction_of(const std::optional<std::string>& text) {
-  if (!text) return engine::FlexDirection::Row;
-  if (*text == "row") return engine::FlexDirection::Row;
-  if (*text == "row-reverse") return engine::FlexDirection::RowReverse;
-  if (*text == "column-reverse") return engine::FlexDirection::ColumnReverse;
-  return engine::FlexDirection::Column;  // "column" and anything else
-}
-
-engine::FlexWrap flex_wrap_of(const std::optional<std::string>& text) {
-  if (!text) return engine::FlexWrap::NoWrap;
-  if (*text == "wrap") return engine::FlexWrap::Wrap;
-  if (*text == "wrap-reverse") return engine::FlexWrap::WrapReverse;
-  return engine::FlexWrap::NoWrap;
-}
-
-// align-items and align-self share one table; not given means the CSS initial
-// value (normal, or auto for align-self), which the engine resolves.
-std::optional<AlignItems> align_items_of(const std::optional<std::string>& text) {
+// A text field whose initial value (normal, or auto for align-self) the engine resolves.
+template <typename E, std::size_t N>
+std::optional<E> alignment_field(const std::array<keywords::Keyword<E>, N>& table, E fallback,
+                                 const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  const std::string_view t = *text;
-  if (t == "flex-start" || t == "start") return AlignItems::FlexStart;
-  if (t == "flex-end" || t == "end") return AlignItems::FlexEnd;
-  if (t == "center") return AlignItems::Center;
-  if (t == "baseline") return AlignItems::Baseline;
-  return AlignItems::Stretch;  // "stretch", "auto" and anything else
-}
-
-// The distribution keywords shared by align-content and justify-content.
-std::optional<AlignContent> distribution_of(std::string_view t) {
-  if (t == "flex-end" || t == "end") return AlignContent::FlexEnd;
-  if (t == "center") return AlignContent::Center;
-  if (t == "space-between") return AlignContent::SpaceBetween;
-  if (t == "space-around") return AlignContent::SpaceAround;
-  if (t == "space-evenly") return AlignContent::SpaceEvenly;
-  return std::nullopt;
-}
-
-std::optional<AlignContent> align_content_of(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  if (*text == "flex-start" || *text == "start") return AlignContent::FlexStart;
-  return distribution_of(*text).value_or(AlignContent::Stretch);
-}
-
-std::optional<AlignContent> justify_content_of(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  // "flex-start", "start", "stretch" and anything else
-  return distribution_of(*text).value_or(AlignContent::FlexStart);
+  return keyword_value(table, *text, fallback);
 }
 
 Length length_of(const std::optional<Dimension>& dimension) {
-  if (!dimension || dimension->unit == "auto") return Length::auto_();
-  if (dimension->unit == "%") return Length::percent(single(dimension->value) / 100.0f);
-  return Length::fixed(single(dimension->value));  // "px", "em", "" and any other unit
+  if (!dimension) return Length::auto_();
+  using Kind = Length::Kind;
+  switch (keyword_value(keywords::kUnitKeywords<Kind>, dimension->unit, keywords::kUnitFallback<Kind>)) {
+    case Kind::Auto:
+      return Length::auto_();
+    case Kind::Percent:
+      return Length::percent(single(dimension->value) / 100.0f);
+    case Kind::Fixed:
+      break;
+  }
+  return Length::fixed(single(dimension->value));
 }
 
 float side_of(const std::optional<double>& side) { return side ? single(*side) : 0.0f; }
@@ -108,23 +76,37 @@ LengthPercentage gap_of(const std::optional<double>& specific, const std::option
 }  // namespace
 
 engine::Style translate(const LayoutStyle& style) {
+  using namespace keywords;
+  using engine::Display;
+  using engine::FlexDirection;
+  using engine::FlexWrap;
+  using engine::JustifyContent;
+  using engine::Overflow;
+  using engine::Position;
   engine::Style result;
-  result.display = display_of(style.display);
-  result.position = position_of(style.position);
-  result.overflow_x = overflow_of(style.overflow);
+  result.display = text_field(kDisplayKeywords<Display>, kDisplayFallback<Display>, style.display, Display::Flex);
+  result.position =
+      text_field(kPositionKeywords<Position>, kPositionFallback<Position>, style.position, Position::Relative);
+  result.overflow_x =
+      text_field(kOverflowKeywords<Overflow>, kOverflowFallback<Overflow>, style.overflow, Overflow::Visible);
   result.overflow_y = result.overflow_x;
   result.size = {length_of(style.width), length_of(style.height)};
   result.min_size = {length_of(style.min_width), length_of(style.min_height)};
   result.max_size = {length_of(style.max_width), length_of(style.max_height)};
-  result.flex_direction = flex_direction_of(style.flex_direction);
-  result.flex_wrap = flex_wrap_of(style.flex_wrap);
+  result.flex_direction = text_field(kFlexDirectionKeywords<FlexDirection>, kFlexDirectionFallback<FlexDirection>,
+                                     style.flex_direction, FlexDirection::Row);
+  result.flex_wrap =
+      text_field(kFlexWrapKeywords<FlexWrap>, kFlexWrapFallback<FlexWrap>, style.flex_wrap, FlexWrap::NoWrap);
   result.flex_grow = style.flex_grow ? single(*style.flex_grow) : 0.0f;
   result.flex_shrink = style.flex_shrink ? single(*style.flex_shrink) : 1.0f;
   result.flex_basis = length_of(style.flex_basis);
-  result.align_items = align_items_of(style.align_items);
-  result.align_self = align_items_of(style.align_self);
-  result.align_content = align_content_of(style.align_content);
-  result.justify_content = justify_content_of(style.justify_content);
+  result.align_items =
+      alignment_field(kAlignItemsKeywords<AlignItems>, kAlignItemsFallback<AlignItems>, style.align_items);
+  result.align_self = alignment_field(kAlignSelfKeywords<AlignItems>, kAlignSelfFallback<AlignItems>, style.align_self);
+  result.align_content =
+      alignment_field(kAlignContentKeywords<AlignContent>, kAlignContentFallback<AlignContent>, style.align_content);
+  result.justify_content = alignment_field(kJustifyContentKeywords<JustifyContent>,
+                                           kJustifyContentFallback<JustifyContent>, style.justify_content);
   result.margin = edges_of<Length>(style.margin);
   result.padding = edges_of<LengthPercentage>(style.padding);
   result.border = edges_of<LengthPercentage>(style.border);

@@ -4,58 +4,58 @@
 
 namespace pavona::tree {
 
-CallResult<NodeNumber> LayoutTree::create_node(const style::LayoutStyle& style) {
+CallResult<JsNodeId> LayoutTree::create_node(const style::LayoutStyle& style) {
   PAVONA_CHECK(registry_.check_room());
   auto created = engine_.create_node(style::translate(style));
   if (!created) return fail(engine_failure(created.error()));
   return registry_.add(created.value());
 }
 
-CallResult<void> LayoutTree::set_style(NodeNumber id, const style::LayoutStyle& style) {
-  PAVONA_TRY(const engine::NodeId node, registry_.find(id));
+CallResult<void> LayoutTree::set_style(JsNodeId id, const style::LayoutStyle& style) {
+  PAVONA_TRY(const EngineHandle node, registry_.find(id));
   engine_.set_style(node, style::translate(style));
   return {};
 }
 
-CallResult<void> LayoutTree::insert_child(NodeNumber parent, NodeNumber child, std::uint32_t index) {
-  PAVONA_TRY(const engine::NodeId parent_node, registry_.find(parent));
-  PAVONA_TRY(const engine::NodeId child_node, registry_.find(child));
+CallResult<void> LayoutTree::insert_child(JsNodeId parent, JsNodeId child, std::uint32_t index) {
+  PAVONA_TRY(const EngineHandle parent_node, registry_.find(parent));
+  PAVONA_TRY(const EngineHandle child_node, registry_.find(child));
   auto inserted = engine_.insert_child_at(parent_node, index, child_node);
   if (!inserted) return fail(engine_failure(inserted.error()));
   return {};
 }
 
-CallResult<void> LayoutTree::remove_child(NodeNumber parent, NodeNumber child) {
-  PAVONA_TRY(const engine::NodeId parent_node, registry_.find(parent));
-  PAVONA_TRY(const engine::NodeId child_node, registry_.find(child));
+CallResult<void> LayoutTree::remove_child(JsNodeId parent, JsNodeId child) {
+  PAVONA_TRY(const EngineHandle parent_node, registry_.find(parent));
+  PAVONA_TRY(const EngineHandle child_node, registry_.find(child));
   auto removed = engine_.remove_child(parent_node, child_node);
   if (!removed) return fail(engine_failure(removed.error()));
   return {};
 }
 
-CallResult<void> LayoutTree::remove_node(NodeNumber id) {
-  PAVONA_TRY(const engine::NodeId node, registry_.find(id));
+CallResult<void> LayoutTree::remove_node(JsNodeId id) {
+  PAVONA_TRY(const EngineHandle node, registry_.find(id));
   engine_.remove_node(node);
   registry_.remove(id);
   return {};
 }
 
-CallResult<void> LayoutTree::mark_dirty(NodeNumber id) {
-  PAVONA_TRY(const engine::NodeId node, registry_.find(id));
+CallResult<void> LayoutTree::mark_dirty(JsNodeId id) {
+  PAVONA_TRY(const EngineHandle node, registry_.find(id));
   engine_.mark_dirty(node);
   return {};
 }
 
-CallResult<void> LayoutTree::set_display(NodeNumber id, engine::Display display) {
-  PAVONA_TRY(const engine::NodeId node, registry_.find(id));
+CallResult<void> LayoutTree::set_display(JsNodeId id, engine::Display display) {
+  PAVONA_TRY(const EngineHandle node, registry_.find(id));
   engine::Style style = engine_.style(node);
   style.display = display;
   engine_.set_style(node, style);
   return {};
 }
 
-CallResult<void> LayoutTree::set_text_dimensions(NodeNumber id, double width, double height) {
-  PAVONA_TRY(const engine::NodeId node, registry_.find(id));
+CallResult<void> LayoutTree::set_text_dimensions(JsNodeId id, double width, double height) {
+  PAVONA_TRY(const EngineHandle node, registry_.find(id));
   engine_.set_text_dimensions(node, engine::TextDimensions{static_cast<float>(width), static_cast<float>(height)});
   return {};
 }

@@ -33,7 +33,7 @@ namespace {
 using pavona::engine::AvailableSpace;
 using pavona::engine::Layout;
 using pavona::engine::MeasureInput;
-using pavona::engine::NodeId;
+using pavona::engine::NodeHandle;
 using pavona::engine::Size;
 using pavona::engine::TextDimensions;
 using pavona::engine::Tree;
@@ -117,12 +117,12 @@ struct Fixture {
 
 struct BuiltTree {
   Tree tree;
-  std::vector<NodeId> ids;              // pre-order
+  std::vector<NodeHandle> ids;          // pre-order
   std::vector<const JsonValue*> nodes;  // pre-order
 };
 
 void build(BuiltTree& built, const JsonValue& node) {
-  const NodeId id = built.tree.create_node(pavona::style::translate(layout_style(node["style"]))).value();
+  const NodeHandle id = built.tree.create_node(pavona::style::translate(layout_style(node["style"]))).value();
   built.ids.push_back(id);
   built.nodes.push_back(&node);
   if (const JsonValue* text = node.find("text")) {
@@ -176,7 +176,7 @@ std::vector<std::string> check(const JsonValue& fixture) {
                                        ? AvailableSpace::max_content()
                                        : AvailableSpace::definite(static_cast<float>(available["height"].number))};
   std::vector<std::string> problems;
-  built.tree.compute_layout(built.ids[0], space, measure_text, nullptr);
+  EXPECT_TRUE(built.tree.try_compute_layout(built.ids[0], space, measure_text, nullptr).ok());
   compare(built, "fresh", problems);
   if (!problems.empty()) return problems;
 
@@ -185,7 +185,7 @@ std::vector<std::string> check(const JsonValue& fixture) {
     if ((*built.nodes[i])["children"].array.empty()) last_leaf = i;
   }
   built.tree.mark_dirty(built.ids[last_leaf]);
-  built.tree.compute_layout(built.ids[0], space, measure_text, nullptr);
+  EXPECT_TRUE(built.tree.try_compute_layout(built.ids[0], space, measure_text, nullptr).ok());
   compare(built, "after mark_dirty", problems);
   return problems;
 }

@@ -18,8 +18,8 @@ Size<float> measure_text(void*, const MeasureInput& input) {
 // A chain root > child > ... of `levels` nodes of one style; the innermost
 // is a text leaf. Returns the nodes from the root down. Built from the leaf
 // up: each insertion then marks only the new root dirty.
-std::vector<NodeId> build_chain(Tree& tree, std::size_t levels, const Style& style) {
-  std::vector<NodeId> chain(levels);
+std::vector<NodeHandle> build_chain(Tree& tree, std::size_t levels, const Style& style) {
+  std::vector<NodeHandle> chain(levels);
   for (std::size_t i = levels; i-- > 0;) {
     chain[i] = tree.create_node(style).value();
     if (i + 1 < levels) {
@@ -49,11 +49,11 @@ TEST_P(DeepChain, HundredThousandLevelsLayOutLikeAShortChain) {
   constexpr std::size_t kDeep = 100000;
   constexpr std::size_t kShort = 64;
   Tree deep_tree(kDeep);
-  const std::vector<NodeId> deep = build_chain(deep_tree, kDeep, chain_style(GetParam()));
+  const std::vector<NodeHandle> deep = build_chain(deep_tree, kDeep, chain_style(GetParam()));
   ASSERT_TRUE(deep_tree.try_compute_layout(deep.front(), kSpace, &measure_text, nullptr).ok());
 
   Tree short_tree;
-  const std::vector<NodeId> shallow = build_chain(short_tree, kShort, chain_style(GetParam()));
+  const std::vector<NodeHandle> shallow = build_chain(short_tree, kShort, chain_style(GetParam()));
   ASSERT_TRUE(short_tree.try_compute_layout(shallow.front(), kSpace, &measure_text, nullptr).ok());
 
   for (std::size_t from_leaf = 0; from_leaf < kShort - 1; ++from_leaf) {
@@ -80,15 +80,15 @@ INSTANTIATE_TEST_SUITE_P(Displays, DeepChain, ::testing::Values(Display::Flex, D
 
 TEST(DeepTree, BeyondTheLimitFailsAndChangesNothing) {
   Tree tree(kMaxLayoutDepth + 1);
-  const std::vector<NodeId> chain = build_chain(tree, kMaxLayoutDepth + 1, chain_style(Display::Flex));
+  const std::vector<NodeHandle> chain = build_chain(tree, kMaxLayoutDepth + 1, chain_style(Display::Flex));
   const Result<void, EngineError> result = tree.try_compute_layout(chain.front(), kSpace, &measure_text, nullptr);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().kind, EngineError::Kind::TreeTooDeep);
   EXPECT_EQ(result.error().node, chain.front());
   EXPECT_EQ(result.error().depth, kMaxLayoutDepth + 1);
-  EXPECT_EQ(render(result.error()),
-            "TreeTooDeep { root: NodeId(" + std::to_string(chain.front().to_u64()) + "), depth: " + std::to_string(kMaxLayoutDepth + 1) +
-                ", limit: " + std::to_string(kMaxLayoutDepth) + " }: the tree is too deep for a layout");
+  EXPECT_EQ(render(result.error()), "TreeTooDeep { root: NodeId(" + std::to_string(chain.front().to_u64()) +
+                                        "), depth: " + std::to_string(kMaxLayoutDepth + 1) + ", limit: " +
+                                        std::to_string(kMaxLayoutDepth) + " }: the tree is too deep for a layout");
   EXPECT_EQ(tree.layout(chain.back()), Layout{});
   EXPECT_EQ(tree.layout(chain.front()), Layout{});
 
@@ -105,9 +105,9 @@ TEST(DeepTree, BeyondTheLimitFailsAndChangesNothing) {
 // change; every edit of a child list or a style measures it again.
 TEST(DeepTree, TheKeptDepthFollowsEveryEdit) {
   Tree tree(kMaxLayoutDepth + 1);
-  const std::vector<NodeId> chain = build_chain(tree, kMaxLayoutDepth + 1, chain_style(Display::Flex));
-  const NodeId leaf = chain.back();
-  const NodeId last_parent = chain[chain.size() - 2];
+  const std::vector<NodeHandle> chain = build_chain(tree, kMaxLayoutDepth + 1, chain_style(Display::Flex));
+  const NodeHandle leaf = chain.back();
+  const NodeHandle last_parent = chain[chain.size() - 2];
   const auto lays_out = [&] { return tree.try_compute_layout(chain.front(), kSpace, &measure_text, nullptr).ok(); };
 
   ASSERT_TRUE(tree.remove_child(last_parent, leaf).ok());

@@ -40,10 +40,10 @@ std::optional<AlignItems> random_align_items(Random& r) {
   return values[r.below(5)];
 }
 
-std::optional<AlignContent> random_align_content(Random& r) {
-  const AlignContent values[] = {AlignContent::FlexStart,  AlignContent::FlexEnd,      AlignContent::Center,
-                                 AlignContent::Stretch,    AlignContent::SpaceBetween, AlignContent::SpaceAround,
-                                 AlignContent::SpaceEvenly};
+template <typename Keyword>
+std::optional<Keyword> random_content_distribution(Random& r) {
+  const Keyword values[] = {Keyword::FlexStart,    Keyword::FlexEnd,     Keyword::Center,     Keyword::Stretch,
+                            Keyword::SpaceBetween, Keyword::SpaceAround, Keyword::SpaceEvenly};
   if (r.chance(50)) return std::nullopt;
   return values[r.below(7)];
 }
@@ -72,8 +72,8 @@ Style random_style(Random& r, bool container) {
   if (r.chance(25)) style.flex_basis = random_length(r, 0);
   style.align_items = random_align_items(r);
   style.align_self = random_align_items(r);
-  style.align_content = random_align_content(r);
-  style.justify_content = random_align_content(r);
+  style.align_content = random_content_distribution<AlignContent>(r);
+  style.justify_content = random_content_distribution<JustifyContent>(r);
   auto edge = [&](int max) { return r.chance(60) ? 0.0f : r.quarter(max); };
   style.margin = {Length::fixed(edge(12) - (r.chance(15) ? 6.0f : 0.0f)), Length::fixed(edge(12)),
                   Length::fixed(edge(12)), Length::fixed(edge(12))};
@@ -117,13 +117,13 @@ std::vector<NodeRecipe> random_tree(Random& r) {
 
 struct BuiltTree {
   Tree tree;
-  std::vector<NodeId> ids;
+  std::vector<NodeHandle> ids;
 };
 
 BuiltTree build(const std::vector<NodeRecipe>& spec) {
   BuiltTree built;
   for (const NodeRecipe& node : spec) {
-    const NodeId id = built.tree.create_node(node.style).value();
+    const NodeHandle id = built.tree.create_node(node.style).value();
     if (node.text) built.tree.set_text_dimensions(id, *node.text);
     built.ids.push_back(id);
   }
@@ -136,7 +136,7 @@ BuiltTree build(const std::vector<NodeRecipe>& spec) {
 }
 
 void compute(BuiltTree& built, Size<AvailableSpace> space) {
-  built.tree.compute_layout(built.ids[0], space, measure_text, nullptr);
+  EXPECT_TRUE(built.tree.try_compute_layout(built.ids[0], space, measure_text, nullptr).ok());
 }
 
 // Every node's unrounded and rounded layout must agree with the fresh tree's.

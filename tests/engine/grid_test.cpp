@@ -1,6 +1,8 @@
 // Grid containers with implicit tracks: placement, track sizing, alignment.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -31,24 +33,26 @@ void PrintTo(const Box& box, std::ostream* os) {
 
 class GridTest : public ::testing::Test {
  protected:
-  NodeId node(const Style& style) { return tree_.create_node(style).value(); }
-  NodeId text(float width, float height, Style style = {}) {
-    const NodeId id = node(style);
+  NodeHandle node(const Style& style) { return tree_.create_node(style).value(); }
+  NodeHandle text(float width, float height, Style style = {}) {
+    const NodeHandle id = node(style);
     tree_.set_text_dimensions(id, {width, height});
     return id;
   }
-  NodeId grid(const Style& style, const std::vector<NodeId>& children) {
-    const NodeId id = node(style);
+  NodeHandle grid(const Style& style, const std::vector<NodeHandle>& children) {
+    const NodeHandle id = node(style);
     for (std::size_t i = 0; i < children.size(); ++i) EXPECT_TRUE(tree_.insert_child_at(id, i, children[i]).ok());
     return id;
   }
-  void compute(NodeId root, float width, std::optional<float> height = std::nullopt) {
-    tree_.compute_layout(
-        root,
-        {AvailableSpace::definite(width), height ? AvailableSpace::definite(*height) : AvailableSpace::max_content()},
-        measure_text, nullptr);
+  void compute(NodeHandle root, float width, std::optional<float> height = std::nullopt) {
+    EXPECT_TRUE(tree_
+                    .try_compute_layout(root,
+                                        {AvailableSpace::definite(width),
+                                         height ? AvailableSpace::definite(*height) : AvailableSpace::max_content()},
+                                        measure_text, nullptr)
+                    .ok());
   }
-  Box box(NodeId id) const {
+  Box box(NodeHandle id) const {
     const Layout& layout = tree_.layout(id);
     return {layout.x, layout.y, layout.width, layout.height};
   }
@@ -59,10 +63,10 @@ class GridTest : public ::testing::Test {
 // Row flow with no explicit columns: one column, one row per item; the
 // column is as wide as the widest item and every item stretches across it.
 TEST_F(GridTest, ItemsTakeSuccessiveRowsOfOneColumn) {
-  const NodeId a = text(40, 10);
-  const NodeId b = text(60, 20);
-  const NodeId c = text(30, 10);
-  const NodeId root = grid(grid_style(), {a, b, c});
+  const NodeHandle a = text(40, 10);
+  const NodeHandle b = text(60, 20);
+  const NodeHandle c = text(30, 10);
+  const NodeHandle root = grid(grid_style(), {a, b, c});
   compute(root, 200);
   EXPECT_EQ(box(root), (Box{0, 0, 60, 40})) << "an auto-width root is sized to fit its content";
   EXPECT_EQ(box(a), (Box{0, 0, 60, 10}));
@@ -78,10 +82,10 @@ TEST_F(GridTest, HiddenChildrenTakeNoTrackAndGapsSeparateRows) {
                    LengthPercentage::fixed(2)};
   Style hidden;
   hidden.display = Display::None;
-  const NodeId a = text(40, 10);
-  const NodeId gone = text(50, 50, hidden);
-  const NodeId b = text(40, 10);
-  const NodeId root = grid(style, {a, gone, b});
+  const NodeHandle a = text(40, 10);
+  const NodeHandle gone = text(50, 50, hidden);
+  const NodeHandle b = text(40, 10);
+  const NodeHandle root = grid(style, {a, gone, b});
   compute(root, 500);
   EXPECT_EQ(box(root), (Box{0, 0, 100, 29}));
   EXPECT_EQ(box(a), (Box{3, 2, 94, 10}));
@@ -110,9 +114,9 @@ TEST_F(GridTest, AlignContentDistributesRows) {
     Style style = grid_style();
     style.size.height = Length::fixed(100);
     style.align_content = c.align_content;
-    const NodeId a = text(20, 10);
-    const NodeId b = text(20, 10);
-    const NodeId root = grid(style, {a, b});
+    const NodeHandle a = text(20, 10);
+    const NodeHandle b = text(20, 10);
+    const NodeHandle root = grid(style, {a, b});
     compute(root, 100);
     const Layout& first = tree_.unrounded_layout(a);
     const Layout& second = tree_.unrounded_layout(b);
@@ -143,8 +147,8 @@ TEST_F(GridTest, AlignSelfPlacesAnItemInItsStretchedRow) {
     style.align_items = c.align_items;
     Style item;
     item.align_self = c.align_self;
-    const NodeId a = text(20, 10, item);
-    const NodeId root = grid(style, {a});
+    const NodeHandle a = text(20, 10, item);
+    const NodeHandle root = grid(style, {a});
     compute(root, 100);
     EXPECT_EQ(box(a), (Box{0, c.y, 100, c.height}));
   }
@@ -172,8 +176,8 @@ TEST_F(GridTest, AutomaticMinimumSizeOfItems) {
     Style item;
     item.overflow_x = item.overflow_y = c.overflow;
     if (c.min_width) item.min_size.width = Length::fixed(*c.min_width);
-    const NodeId a = text(100, 10, item);
-    const NodeId root = grid(style, {a});
+    const NodeHandle a = text(100, 10, item);
+    const NodeHandle root = grid(style, {a});
     compute(root, 500);
     EXPECT_EQ(box(a).width, c.column);
     EXPECT_EQ(box(root).width, 50);
@@ -190,10 +194,10 @@ TEST_F(GridTest, MarginsAndAutoMarginsInTheGridArea) {
   centred.margin = {Length::auto_(), Length::auto_(), Length::auto_(), Length::auto_()};
   Style inset;
   inset.margin = {Length::fixed(5), Length::fixed(10), Length::fixed(2), Length::fixed(3)};
-  const NodeId a = text(10, 10, right);
-  const NodeId b = text(10, 10, centred);
-  const NodeId c = text(10, 10, inset);
-  const NodeId root = grid(style, {a, b, c});
+  const NodeHandle a = text(10, 10, right);
+  const NodeHandle b = text(10, 10, centred);
+  const NodeHandle c = text(10, 10, inset);
+  const NodeHandle root = grid(style, {a, b, c});
   compute(root, 500);
   // Rows: 10 + 10 + 15 = 35, stretched by 25 / 3 each.
   const float stretch = 25.0f / 3.0f;
@@ -210,8 +214,8 @@ TEST_F(GridTest, PercentageSizesResolveAgainstTheGridArea) {
   style.size = {Length::fixed(200), Length::fixed(100)};
   Style half;
   half.size = {Length::percent(0.5f), Length::percent(0.5f)};
-  const NodeId a = text(10, 10, half);
-  const NodeId root = grid(style, {a});
+  const NodeHandle a = text(10, 10, half);
+  const NodeHandle root = grid(style, {a});
   compute(root, 500);
   EXPECT_EQ(box(a), (Box{0, 0, 100, 50}));
 }
@@ -219,9 +223,9 @@ TEST_F(GridTest, PercentageSizesResolveAgainstTheGridArea) {
 TEST_F(GridTest, MinHeightStretchesAutoRowsOfAnAutoHeightGrid) {
   Style style = grid_style();
   style.min_size.height = Length::fixed(100);
-  const NodeId a = text(10, 10);
-  const NodeId b = text(10, 20);
-  const NodeId root = grid(style, {a, b});
+  const NodeHandle a = text(10, 10);
+  const NodeHandle b = text(10, 20);
+  const NodeHandle root = grid(style, {a, b});
   compute(root, 500);
   EXPECT_EQ(box(root), (Box{0, 0, 10, 100}));
   EXPECT_EQ(box(a), (Box{0, 0, 10, 45}));
@@ -231,11 +235,11 @@ TEST_F(GridTest, MinHeightStretchesAutoRowsOfAnAutoHeightGrid) {
 TEST_F(GridTest, NestedGridContributesItsIntrinsicWidth) {
   Style padded = grid_style();
   padded.padding.left = LengthPercentage::fixed(4);
-  const NodeId inner_a = text(30, 10);
-  const NodeId inner_b = text(50, 10);
-  const NodeId inner = grid(padded, {inner_a, inner_b});
-  const NodeId sibling = text(20, 5);
-  const NodeId root = grid(grid_style(), {inner, sibling});
+  const NodeHandle inner_a = text(30, 10);
+  const NodeHandle inner_b = text(50, 10);
+  const NodeHandle inner = grid(padded, {inner_a, inner_b});
+  const NodeHandle sibling = text(20, 5);
+  const NodeHandle root = grid(grid_style(), {inner, sibling});
   compute(root, 500);
   EXPECT_EQ(box(root), (Box{0, 0, 54, 25}));
   EXPECT_EQ(box(inner), (Box{0, 0, 54, 20}));
@@ -249,7 +253,7 @@ TEST_F(GridTest, EmptyGridIsItsPaddingAndBorder) {
   style.border.left = LengthPercentage::fixed(3);
   Style hidden;
   hidden.display = Display::None;
-  const NodeId root = grid(style, {text(10, 10, hidden)});
+  const NodeHandle root = grid(style, {text(10, 10, hidden)});
   compute(root, 500);
   EXPECT_EQ(box(root), (Box{0, 0, 3, 7}));
 }
@@ -257,25 +261,32 @@ TEST_F(GridTest, EmptyGridIsItsPaddingAndBorder) {
 TEST_F(GridTest, CachedRelayoutMatchesAFreshOne) {
   Style style = grid_style();
   style.gap.height = LengthPercentage::fixed(3);
-  std::vector<NodeId> items;
+  std::vector<NodeHandle> items;
   for (int i = 0; i < 5; ++i) items.push_back(text(10.0f + 7.3f * i, 5.5f + i));
-  const NodeId root = grid(style, items);
+  const NodeHandle root = grid(style, items);
   compute(root, 300);
   std::vector<Layout> first;
-  for (NodeId id : items) first.push_back(tree_.layout(id));
+  for (NodeHandle id : items) first.push_back(tree_.layout(id));
   compute(root, 300);
   tree_.mark_dirty(items[2]);
   compute(root, 300);
   for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(tree_.layout(items[i]), first[i]);
 }
 
-// Hostile numbers must neither crash nor hang the grid algorithm.
-TEST_F(GridTest, NonFiniteAndNegativeInputsFinish) {
+// Hostile numbers neither crash nor hang the grid algorithm, and leave the
+// tree consistent: laying the same tree out again from scratch, or building
+// it afresh, gives the very same boxes (bit for bit, NaN included). Where
+// only finite numbers of moderate size went in, every box is whole numbers
+// as rounding promises; NaN and infinities may pass through to the boxes.
+TEST_F(GridTest, HostileNumbersLeaveConsistentBoxes) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const float values[] = {nan, inf, -inf, -50.0f, 0.0f, 3e38f};
-  for (const float v : values) {
-    tree_ = Tree{};
+  struct Case {
+    float value;
+    bool whole_numbers;  // every box of the result is whole numbers
+  };
+  const Case cases[] = {{nan, false}, {inf, false}, {-inf, false}, {-50.0f, true}, {0.0f, true}, {3e38f, false}};
+  auto build = [&](float v) {
     Style style = grid_style();
     style.size = {Length::fixed(v), Length::auto_()};
     style.min_size.height = Length::fixed(v);
@@ -288,10 +299,46 @@ TEST_F(GridTest, NonFiniteAndNegativeInputsFinish) {
     item.margin.top = Length::fixed(v);
     item.min_size.width = Length::fixed(v);
     item.overflow_x = item.overflow_y = Overflow::Hidden;
-    const NodeId root = grid(style, {text(v, v, item), text(10, v), grid(grid_style(), {text(v, 1)})});
-    compute(root, v, v);
-    compute(root, 100);
-    SUCCEED();
+    return grid(style, {text(v, v, item), text(10, v), grid(grid_style(), {text(v, 1)})});
+  };
+  auto subtree = [&](NodeHandle root) {
+    std::vector<NodeHandle> nodes{root};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      for (std::size_t k = 0; k < tree_.child_count(nodes[i]); ++k) nodes.push_back(tree_.child_at(nodes[i], k));
+    }
+    return nodes;
+  };
+  auto boxes = [&](NodeHandle root) {
+    std::vector<Layout> layouts;
+    for (NodeHandle n : subtree(root)) layouts.push_back(tree_.layout(n));
+    return layouts;
+  };
+  auto same_bits = [](const std::vector<Layout>& a, const std::vector<Layout>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Layout)) == 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    for (const float width : {c.value, 100.0f}) {
+      tree_ = Tree{};
+      const NodeHandle root = build(c.value);
+      compute(root, width, c.value);
+      const std::vector<Layout> first = boxes(root);
+      for (NodeHandle n : subtree(root)) tree_.mark_dirty(n);
+      compute(root, width, c.value);
+      EXPECT_TRUE(same_bits(boxes(root), first)) << "laid out again from scratch";
+      const NodeHandle copy = build(c.value);
+      compute(copy, width, c.value);
+      EXPECT_TRUE(same_bits(boxes(copy), first)) << "built afresh";
+      EXPECT_EQ(first[0].x, 0.0f);
+      EXPECT_EQ(first[0].y, 0.0f);
+      if (!c.whole_numbers) continue;
+      for (const Layout& layout : first) {
+        for (const float value :
+             {layout.x, layout.y, layout.width, layout.height, layout.padding.left, layout.margin.top}) {
+          EXPECT_TRUE(std::isfinite(value) && value == std::round(value)) << value;
+        }
+      }
+    }
   }
 }
 

@@ -43,8 +43,6 @@ Layout expected_final(const Layout& u, float cx, float cy) {
   f.height = r(cy + u.height) - r(cy);
   f.content_width = r(cx + u.content_width) - r(cx);
   f.content_height = r(cy + u.content_height) - r(cy);
-  f.scrollbar_width = r(u.scrollbar_width);
-  f.scrollbar_height = r(u.scrollbar_height);
   f.border = {r(cx + u.border.left) - r(cx), r(cx + u.width) - r(cx + u.width - u.border.right),
               r(cy + u.border.top) - r(cy), r(cy + u.height) - r(cy + u.height - u.border.bottom)};
   f.padding = {r(cx + u.padding.left) - r(cx), r(cx + u.width) - r(cx + u.width - u.padding.right),
@@ -56,9 +54,9 @@ Layout expected_final(const Layout& u, float cx, float cy) {
 bool same_bits(const Layout& a, const Layout& b) { return std::memcmp(&a, &b, sizeof(Layout)) == 0; }
 
 // Number of nodes below start whose final layout differs from the rule.
-int count_stale(const Tree& tree, NodeId start) {
+int count_stale(const Tree& tree, NodeHandle start) {
   struct Visit {
-    NodeId node;
+    NodeHandle node;
     float x, y;
   };
   int stale = 0;
@@ -77,28 +75,28 @@ int count_stale(const Tree& tree, NodeId start) {
 
 // A new tree with the same styles, children and text dimensions below start,
 // laid out once; the number of nodes whose unrounded layout differs from it.
-int count_unlike_fresh(const Tree& tree, NodeId start, Size<AvailableSpace> space) {
+int count_unlike_fresh(const Tree& tree, NodeHandle start, Size<AvailableSpace> space) {
   Tree fresh;
   struct Copy {
-    NodeId from;
-    NodeId to;
+    NodeHandle from;
+    NodeHandle to;
   };
   std::vector<Copy> copies;
-  const auto copy = [&](NodeId from) {
-    const NodeId to = fresh.create_node(tree.style(from)).value();
+  const auto copy = [&](NodeHandle from) {
+    const NodeHandle to = fresh.create_node(tree.style(from)).value();
     if (const TextDimensions* text = tree.text_dimensions(from)) fresh.set_text_dimensions(to, *text);
     copies.push_back({from, to});
     return to;
   };
-  const NodeId fresh_root = copy(start);
+  const NodeHandle fresh_root = copy(start);
   for (std::size_t next = 0; next < copies.size(); ++next) {
     const Copy parent = copies[next];
     for (std::size_t i = 0; i < tree.child_count(parent.from); ++i) {
-      const NodeId child = copy(tree.child_at(parent.from, i));
+      const NodeHandle child = copy(tree.child_at(parent.from, i));
       if (!fresh.insert_child_at(parent.to, i, child)) return -1;
     }
   }
-  fresh.compute_layout(fresh_root, space, measure_text, nullptr);
+  EXPECT_TRUE(fresh.try_compute_layout(fresh_root, space, measure_text, nullptr).ok());
   int unlike = 0;
   for (const Copy& c : copies) {
     Layout expected = fresh.unrounded_layout(c.to);
@@ -129,18 +127,18 @@ TEST(IncrementalRelayout, RandomEditsGiveTheLayoutsOfAFreshTree) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     Random random(seed);
     Tree tree;
-    std::vector<NodeId> nodes;
+    std::vector<NodeHandle> nodes;
     nodes.push_back(tree.create_node(random_style(random)).value());
     for (int i = 1; i < 60; ++i) {
-      const NodeId node = tree.create_node(random_style(random)).value();
-      const NodeId parent = nodes[random.below(static_cast<std::uint32_t>(nodes.size()))];
+      const NodeHandle node = tree.create_node(random_style(random)).value();
+      const NodeHandle parent = nodes[random.below(static_cast<std::uint32_t>(nodes.size()))];
       ASSERT_TRUE(tree.insert_child_at(parent, tree.child_count(parent), node));
       if (random.below(2) == 0) tree.set_text_dimensions(node, {random.fraction(), 10.5f});
       nodes.push_back(node);
     }
-    const NodeId root = nodes.front();
+    const NodeHandle root = nodes.front();
     for (int step = 0; step < 120; ++step) {
-      const NodeId node = nodes[random.below(static_cast<std::uint32_t>(nodes.size()))];
+      const NodeHandle node = nodes[random.below(static_cast<std::uint32_t>(nodes.size()))];
       switch (random.below(7)) {
         case 0:
           tree.set_text_dimensions(node, {random.fraction(), 10.5f});
@@ -150,7 +148,7 @@ TEST(IncrementalRelayout, RandomEditsGiveTheLayoutsOfAFreshTree) {
           break;
         case 2: {
           // A move; refused when it would make a cycle.
-          const NodeId parent = nodes[random.below(static_cast<std::uint32_t>(nodes.size()))];
+          const NodeHandle parent = nodes[random.below(static_cast<std::uint32_t>(nodes.size()))];
           if (node != root) (void)tree.insert_child_at(parent, 0, node);
           break;
         }
@@ -161,11 +159,11 @@ TEST(IncrementalRelayout, RandomEditsGiveTheLayoutsOfAFreshTree) {
           break;
       }
       // Mostly from the root, sometimes from inside, at a few widths.
-      const NodeId start = random.below(4) == 0 ? node : root;
+      const NodeHandle start = random.below(4) == 0 ? node : root;
       const float widths[] = {300.0f, 301.5f, 299.25f};
       const Size<AvailableSpace> space{AvailableSpace::definite(widths[random.below(3)]),
                                        AvailableSpace::max_content()};
-      tree.compute_layout(start, space, measure_text, nullptr);
+      EXPECT_TRUE(tree.try_compute_layout(start, space, measure_text, nullptr).ok());
       ASSERT_EQ(count_stale(tree, start), 0) << "seed " << seed << " step " << step;
       ASSERT_EQ(count_unlike_fresh(tree, start, space), 0) << "seed " << seed << " step " << step;
     }

@@ -86,7 +86,11 @@ Style random_style(Random& random) {
                                    AlignContent::FlexEnd,      AlignContent::Center,      AlignContent::Stretch,
                                    AlignContent::SpaceBetween, AlignContent::SpaceEvenly, AlignContent::SpaceAround};
   if (random.chance(2)) s.align_content = pick(random, contents);
-  if (random.chance(2)) s.justify_content = pick(random, contents);
+  const JustifyContent justifies[] = {
+      JustifyContent::Start,        JustifyContent::End,         JustifyContent::FlexStart,
+      JustifyContent::FlexEnd,      JustifyContent::Center,      JustifyContent::Stretch,
+      JustifyContent::SpaceBetween, JustifyContent::SpaceEvenly, JustifyContent::SpaceAround};
+  if (random.chance(2)) s.justify_content = pick(random, justifies);
   auto edge = [&](bool allow_auto) {
     if (!random.chance(3)) return Length::fixed(0);
     if (allow_auto && random.chance(4)) return Length::auto_();
@@ -100,15 +104,16 @@ Style random_style(Random& random) {
   };
   s.padding = {side(), side(), side(), side()};
   s.border = {side(), side(), side(), side()};
-  if (random.chance(3)) s.gap = {LengthPercentage::fixed(random.quarter(10)), LengthPercentage::fixed(random.quarter(10))};
+  if (random.chance(3))
+    s.gap = {LengthPercentage::fixed(random.quarter(10)), LengthPercentage::fixed(random.quarter(10))};
   return s;
 }
 
-std::vector<NodeId> subtree(const Tree& tree, NodeId root) {
-  std::vector<NodeId> nodes;
-  std::vector<NodeId> stack{root};
+std::vector<NodeHandle> subtree(const Tree& tree, NodeHandle root) {
+  std::vector<NodeHandle> nodes;
+  std::vector<NodeHandle> stack{root};
   while (!stack.empty()) {
-    const NodeId node = stack.back();
+    const NodeHandle node = stack.back();
     stack.pop_back();
     nodes.push_back(node);
     for (std::size_t i = tree.child_count(node); i-- > 0;) stack.push_back(tree.child_at(node, i));
@@ -118,19 +123,19 @@ std::vector<NodeId> subtree(const Tree& tree, NodeId root) {
 
 // A copy of root's subtree with empty caches; returns the copy's nodes in
 // the order of subtree(tree, root).
-std::vector<NodeId> copy_subtree(const Tree& tree, NodeId root, Tree& copy) {
-  std::vector<NodeId> originals = subtree(tree, root);
-  std::vector<NodeId> copies;
-  for (NodeId node : originals) {
-    const NodeId made = copy.create_node(tree.style(node)).value();
+std::vector<NodeHandle> copy_subtree(const Tree& tree, NodeHandle root, Tree& copy) {
+  std::vector<NodeHandle> originals = subtree(tree, root);
+  std::vector<NodeHandle> copies;
+  for (NodeHandle node : originals) {
+    const NodeHandle made = copy.create_node(tree.style(node)).value();
     if (const TextDimensions* text = tree.text_dimensions(node)) copy.set_text_dimensions(made, *text);
     copies.push_back(made);
   }
   for (std::size_t i = 0; i < originals.size(); ++i) {
     for (std::size_t c = 0; c < tree.child_count(originals[i]); ++c) {
-      const NodeId child = tree.child_at(originals[i], c);
-      const std::size_t at = static_cast<std::size_t>(std::find(originals.begin(), originals.end(), child) -
-                                                      originals.begin());
+      const NodeHandle child = tree.child_at(originals[i], c);
+      const std::size_t at =
+          static_cast<std::size_t>(std::find(originals.begin(), originals.end(), child) - originals.begin());
       EXPECT_TRUE(copy.insert_child_at(copies[i], c, copies[at]).ok());
     }
   }
@@ -141,31 +146,31 @@ bool same_bits(const Layout& a, const Layout& b) { return std::memcmp(&a, &b, si
 
 struct Scene {
   Tree tree;
-  NodeId root;
-  std::vector<NodeId> nodes;  // every node ever made, removed ones included
+  NodeHandle root;
+  std::vector<NodeHandle> nodes;  // every node ever made, removed ones included
 };
 
 void build_random_tree(Scene& scene, Random& random, std::size_t count) {
   scene.root = scene.tree.create_node(random_style(random)).value();
   scene.nodes = {scene.root};
   for (std::size_t i = 1; i < count; ++i) {
-    const NodeId parent = scene.nodes[random.below(static_cast<std::uint32_t>(scene.nodes.size()))];
-    const NodeId node = scene.tree.create_node(random_style(random)).value();
+    const NodeHandle parent = scene.nodes[random.below(static_cast<std::uint32_t>(scene.nodes.size()))];
+    const NodeHandle node = scene.tree.create_node(random_style(random)).value();
     if (random.chance(2)) scene.tree.set_text_dimensions(node, {random.quarter(90), random.quarter(40)});
     EXPECT_TRUE(scene.tree.insert_child_at(parent, scene.tree.child_count(parent), node).ok());
     scene.nodes.push_back(node);
   }
 }
 
-NodeId random_live_node(Scene& scene, Random& random) {
+NodeHandle random_live_node(Scene& scene, Random& random) {
   for (;;) {
-    const NodeId node = scene.nodes[random.below(static_cast<std::uint32_t>(scene.nodes.size()))];
+    const NodeHandle node = scene.nodes[random.below(static_cast<std::uint32_t>(scene.nodes.size()))];
     if (scene.tree.contains(node)) return node;
   }
 }
 
-bool in_subtree(const Tree& tree, NodeId root, NodeId node) {
-  for (std::optional<NodeId> at = node; at; at = tree.parent(*at)) {
+bool in_subtree(const Tree& tree, NodeHandle root, NodeHandle node) {
+  for (std::optional<NodeHandle> at = node; at; at = tree.parent(*at)) {
     if (*at == root) return true;
   }
   return false;
@@ -173,7 +178,7 @@ bool in_subtree(const Tree& tree, NodeId root, NodeId node) {
 
 void random_edit(Scene& scene, Random& random) {
   Tree& tree = scene.tree;
-  const NodeId node = random_live_node(scene, random);
+  const NodeHandle node = random_live_node(scene, random);
   switch (random.below(7)) {
     case 0:
       tree.set_style(node, random_style(random));
@@ -185,7 +190,7 @@ void random_edit(Scene& scene, Random& random) {
       tree.mark_dirty(node);
       break;
     case 3: {  // move a node under another (refused when it would make a cycle)
-      const NodeId parent = random_live_node(scene, random);
+      const NodeHandle parent = random_live_node(scene, random);
       if (node == scene.root) break;
       std::size_t count = tree.child_count(parent);
       if (tree.parent(node) == parent) --count;
@@ -193,7 +198,7 @@ void random_edit(Scene& scene, Random& random) {
       break;
     }
     case 4:
-      if (std::optional<NodeId> parent = tree.parent(node)) {
+      if (std::optional<NodeHandle> parent = tree.parent(node)) {
         EXPECT_TRUE(tree.remove_child(*parent, node).ok());
       }
       break;
@@ -202,8 +207,10 @@ void random_edit(Scene& scene, Random& random) {
       break;
     default: {  // lay out a node of the tree on its own, as computeLayout on a child does
       if (in_subtree(tree, scene.root, node)) {
-        tree.compute_layout(node, {AvailableSpace::definite(random.quarter(300)), AvailableSpace::max_content()},
-                            measure_text, nullptr);
+        EXPECT_TRUE(tree.try_compute_layout(
+                            node, {AvailableSpace::definite(random.quarter(300)), AvailableSpace::max_content()},
+                            measure_text, nullptr)
+                        .ok());
       }
       break;
     }
@@ -218,19 +225,19 @@ Size<AvailableSpace> random_space(Random& random) {
 
 // Every box of the subtree, unrounded and final, bit for bit as a copy of the
 // tree with empty caches lays it out.
-::testing::AssertionResult matches_fresh_copy(const Tree& tree, NodeId root, Size<AvailableSpace> space) {
+::testing::AssertionResult matches_fresh_copy(const Tree& tree, NodeHandle root, Size<AvailableSpace> space) {
   Tree copy;
-  const std::vector<NodeId> copies = copy_subtree(tree, root, copy);
-  copy.compute_layout(copies[0], space, measure_text, nullptr);
-  const std::vector<NodeId> originals = subtree(tree, root);
+  const std::vector<NodeHandle> copies = copy_subtree(tree, root, copy);
+  EXPECT_TRUE(copy.try_compute_layout(copies[0], space, measure_text, nullptr).ok());
+  const std::vector<NodeHandle> originals = subtree(tree, root);
   for (std::size_t i = 0; i < originals.size(); ++i) {
     if (!same_bits(tree.unrounded_layout(originals[i]), copy.unrounded_layout(copies[i])) ||
         !same_bits(tree.layout(originals[i]), copy.layout(copies[i]))) {
       const Layout& got = tree.unrounded_layout(originals[i]);
       const Layout& want = copy.unrounded_layout(copies[i]);
       return ::testing::AssertionFailure() << "node " << i << " of the subtree: cached (" << got.x << ", " << got.y
-                                           << ", " << got.width << " x " << got.height << "), fresh (" << want.x
-                                           << ", " << want.y << ", " << want.width << " x " << want.height << ")";
+                                           << ", " << got.width << " x " << got.height << "), fresh (" << want.x << ", "
+                                           << want.y << ", " << want.width << " x " << want.height << ")";
     }
   }
   return ::testing::AssertionSuccess();
@@ -246,7 +253,7 @@ TEST(LayoutCache, HitsGiveTheBoxesOfAComputationFromEmptyCaches) {
       const int edits = static_cast<int>(random.below(4));
       for (int e = 0; e < edits; ++e) random_edit(scene, random);
       if (random.chance(3)) space = random_space(random);  // otherwise the same question: the root may hit
-      scene.tree.compute_layout(scene.root, space, measure_text, nullptr);
+      EXPECT_TRUE(scene.tree.try_compute_layout(scene.root, space, measure_text, nullptr).ok());
       ASSERT_TRUE(matches_fresh_copy(scene.tree, scene.root, space)) << "seed " << seed << ", round " << round;
     }
   }
@@ -258,31 +265,33 @@ TEST(LayoutCache, ComputingAChildAloneDoesNotLeaveItsParentsResultStale) {
   Tree tree;
   Style row;
   row.size = {Length::fixed(200), Length::fixed(50)};
-  row.justify_content = AlignContent::Center;
-  const NodeId parent = tree.create_node(row).value();
+  row.justify_content = JustifyContent::Center;
+  const NodeHandle parent = tree.create_node(row).value();
   Style fixed;
   fixed.size = {Length::fixed(40), Length::fixed(20)};
-  const NodeId first = tree.create_node(fixed).value();
-  const NodeId second = tree.create_node(fixed).value();
+  const NodeHandle first = tree.create_node(fixed).value();
+  const NodeHandle second = tree.create_node(fixed).value();
   ASSERT_TRUE(tree.insert_child_at(parent, 0, first).ok());
   ASSERT_TRUE(tree.insert_child_at(parent, 1, second).ok());
   const Size<AvailableSpace> space{AvailableSpace::definite(300), AvailableSpace::max_content()};
 
-  tree.compute_layout(parent, space, measure_text, nullptr);
+  EXPECT_TRUE(tree.try_compute_layout(parent, space, measure_text, nullptr).ok());
   const Layout before = tree.layout(second);
   EXPECT_EQ(before.x, 100.0f);
 
-  tree.compute_layout(second, {AvailableSpace::definite(10), AvailableSpace::definite(10)}, measure_text, nullptr);
+  EXPECT_TRUE(tree.try_compute_layout(second, {AvailableSpace::definite(10), AvailableSpace::definite(10)},
+                                      measure_text, nullptr)
+                  .ok());
   EXPECT_EQ(tree.layout(second).x, 0.0f);
   EXPECT_EQ(tree.layout(second).y, 0.0f);
 
-  tree.compute_layout(parent, space, measure_text, nullptr);
+  EXPECT_TRUE(tree.try_compute_layout(parent, space, measure_text, nullptr).ok());
   EXPECT_TRUE(same_bits(tree.layout(second), before));
   EXPECT_TRUE(matches_fresh_copy(tree, parent, space));
 }
 
 struct MeasureLog {
-  std::vector<NodeId> measured;
+  std::vector<NodeHandle> measured;
 };
 
 Size<float> logging_measure(void* data, const MeasureInput& input) {
@@ -297,17 +306,17 @@ TEST(LayoutCache, RelayoutMeasuresOnlyWhatChanged) {
   Tree tree;
   Style column;
   column.flex_direction = FlexDirection::Column;
-  const NodeId root = tree.create_node(column).value();
-  std::vector<NodeId> leaves;
+  const NodeHandle root = tree.create_node(column).value();
+  std::vector<NodeHandle> leaves;
   for (int row_index = 0; row_index < 4; ++row_index) {
     Style row;
     row.flex_wrap = FlexWrap::Wrap;
     row.align_items = AlignItems::FlexStart;  // no item's size depends on another's
-    const NodeId row_node = tree.create_node(row).value();
+    const NodeHandle row_node = tree.create_node(row).value();
     ASSERT_TRUE(tree.insert_child_at(root, tree.child_count(root), row_node).ok());
     for (int i = 0; i < 5; ++i) {
       const Style item;
-      const NodeId leaf = tree.create_node(item).value();
+      const NodeHandle leaf = tree.create_node(item).value();
       tree.set_text_dimensions(leaf, {static_cast<float>(20 + 7 * i), 10});
       ASSERT_TRUE(tree.insert_child_at(row_node, tree.child_count(row_node), leaf).ok());
       leaves.push_back(leaf);
@@ -315,19 +324,19 @@ TEST(LayoutCache, RelayoutMeasuresOnlyWhatChanged) {
   }
   const Size<AvailableSpace> space{AvailableSpace::definite(150), AvailableSpace::max_content()};
   MeasureLog log;
-  tree.compute_layout(root, space, logging_measure, &log);
+  EXPECT_TRUE(tree.try_compute_layout(root, space, logging_measure, &log).ok());
   EXPECT_FALSE(log.measured.empty());
 
   log.measured.clear();
-  tree.compute_layout(root, space, logging_measure, &log);
+  EXPECT_TRUE(tree.try_compute_layout(root, space, logging_measure, &log).ok());
   EXPECT_TRUE(log.measured.empty()) << "an unchanged tree is one cache hit";
 
-  const NodeId changed = leaves[7];
+  const NodeHandle changed = leaves[7];
   tree.set_text_dimensions(changed, {33, 10});  // its line and row keep their sizes
   log.measured.clear();
-  tree.compute_layout(root, space, logging_measure, &log);
+  EXPECT_TRUE(tree.try_compute_layout(root, space, logging_measure, &log).ok());
   EXPECT_FALSE(log.measured.empty());
-  for (NodeId node : log.measured) EXPECT_EQ(node, changed) << "only the changed leaf is measured again";
+  for (NodeHandle node : log.measured) EXPECT_EQ(node, changed) << "only the changed leaf is measured again";
   EXPECT_TRUE(matches_fresh_copy(tree, root, space));
 }
 

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
+
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+#include <malloc.h>
+#define PAVONA_HAS_MALLINFO2 1
+#endif
 
 #include "engine/node_store.h"
 #include "pavona_layout/layout.h"
@@ -20,7 +26,7 @@ void expect_record(const ErrorRecord& record, CallStatus status, const std::stri
 }
 
 // Whether the node holds a cached result; false for a removed node.
-bool cached(const LayoutTree& tree, NodeNumber id) {
+bool cached(const LayoutTree& tree, JsNodeId id) {
   const auto node = tree.find(id);
   return node.ok() && !tree.engine_tree().store()[node.value().index].cache.empty();
 }
@@ -54,14 +60,14 @@ TEST(NodeRegistry, RefusesNewIdsAfterTheLastOne) {
 TEST(NodeRegistry, RegistryAloneHandsOutUntilTheEnd) {
   NodeRegistry registry(NodeRegistry::kIdCount - 1);
   ASSERT_TRUE(registry.check_room().ok());
-  EXPECT_EQ(registry.add(engine::NodeId{1, 1}), 4294967295u);
+  EXPECT_EQ(registry.add(engine::NodeHandle{1, 1}), 4294967295u);
   EXPECT_FALSE(registry.check_room().ok());
 }
 
 TEST(LayoutTreeEdits, EngineErrorsCarryThePrefix) {
   LayoutTree tree;
-  const NodeNumber parent = tree.create_node({}).value();
-  const NodeNumber child = tree.create_node({}).value();
+  const JsNodeId parent = tree.create_node({}).value();
+  const JsNodeId child = tree.create_node({}).value();
   expect_record(tree.insert_child(parent, child, 2).error(), CallStatus::GenericFailure,
                 "Pavona error: ChildIndexOutOfBounds { parent: NodeId(4294967297), child_index: 2, child_count: 0 }");
   expect_record(tree.remove_child(parent, child).error(), CallStatus::GenericFailure,
@@ -72,7 +78,7 @@ TEST(LayoutTreeEdits, EngineErrorsCarryThePrefix) {
 
 TEST(LayoutTreeEdits, LookupsRunParentFirstAndBeforeAnyChange) {
   LayoutTree tree;
-  const NodeNumber parent = tree.create_node({}).value();
+  const JsNodeId parent = tree.create_node({}).value();
   expect_record(tree.insert_child(7, 8, 0).error(), CallStatus::GenericFailure, "Node 7 not found");
   expect_record(tree.insert_child(parent, 8, 0).error(), CallStatus::GenericFailure, "Node 8 not found");
   expect_record(tree.remove_child(7, 8).error(), CallStatus::GenericFailure, "Node 7 not found");
@@ -90,7 +96,7 @@ TEST(LayoutTreeEdits, SetDisplayKeepsTheRestOfTheStyle) {
   grid.display = "grid";
   grid.padding = style::Edges{1, 2, 3, 4};
   grid.flex_direction = "column";
-  const NodeNumber id = tree.create_node(grid).value();
+  const JsNodeId id = tree.create_node(grid).value();
   ASSERT_TRUE(tree.set_display(id, engine::Display::Flex).ok());
   engine::Style expected = style::translate(grid);
   expected.display = engine::Display::Flex;
@@ -101,7 +107,7 @@ TEST(LayoutTreeEdits, SetDisplayKeepsTheRestOfTheStyle) {
 
 TEST(LayoutTreeEdits, TextDimensionsAreNarrowedToFloats) {
   LayoutTree tree;
-  const NodeNumber id = tree.create_node({}).value();
+  const JsNodeId id = tree.create_node({}).value();
   ASSERT_TRUE(tree.set_text_dimensions(id, 0.1, 1e300).ok());
   const engine::TextDimensions* text = tree.engine_tree().text_dimensions(tree.find(id).value());
   ASSERT_NE(text, nullptr);
@@ -112,7 +118,7 @@ TEST(LayoutTreeEdits, TextDimensionsAreNarrowedToFloats) {
 // A chain root > middle > leaf, laid out so that every node holds a cached result.
 struct Chain {
   LayoutTree tree;
-  NodeNumber root, middle, leaf, other;
+  JsNodeId root, middle, leaf, other;
 
   Chain() {
     root = tree.create_node({}).value();
@@ -123,7 +129,7 @@ struct Chain {
     EXPECT_TRUE(tree.insert_child(middle, leaf, 0).ok());
     EXPECT_TRUE(tree.insert_child(root, other, 1).ok());
     // Laid out from every node, so each holds a result whatever its container does with children.
-    for (NodeNumber id : {leaf, other, middle, root}) EXPECT_TRUE(layout::compute_layout(tree, id, 100, 50).ok());
+    for (JsNodeId id : {leaf, other, middle, root}) EXPECT_TRUE(layout::lay_out_subtree(tree, id, 100, 50).ok());
   }
   std::vector<bool> cached_nodes() const {
     return {cached(tree, root), cached(tree, middle), cached(tree, leaf), cached(tree, other)};
@@ -164,6 +170,51 @@ TEST(DirtyMarking, EditsClearTheNodeAndItsAncestorsOnly) {
     c.run(chain);
     EXPECT_EQ(chain.cached_nodes(), c.cached_after) << c.edit;
   }
+}
+
+// What a tree reports to V8 as external memory is what it holds on the heap:
+// checked against the allocator's own count (glibc's from 2.33 on, so not
+// under a sanitizer, whose allocator keeps none).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PAVONA_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PAVONA_SANITIZED_ALLOCATOR 1
+#endif
+
+TEST(NativeBytes, CountWhatTheTreeHoldsOnTheHeap) {
+#if !defined(PAVONA_HAS_MALLINFO2) || defined(PAVONA_SANITIZED_ALLOCATOR)
+  GTEST_SKIP() << "needs glibc's allocator statistics";
+#else
+  struct Case {
+    const char* name;
+    int nodes;
+    int removed;  // the last nodes removed again
+  };
+  for (const Case& c : {Case{"1,000 nodes laid out", 1000, 0}, Case{"20,000 nodes laid out", 20000, 0},
+                        Case{"20,000 nodes, half removed", 20000, 10000}}) {
+    const auto in_use = [] {
+      const struct mallinfo2 info = mallinfo2();
+      return info.uordblks + info.hblkhd;  // small blocks, and the large ones that are mapped on their own
+    };
+    const std::size_t before = in_use();
+    auto tree = std::make_unique<LayoutTree>();
+    const JsNodeId root = tree->create_node({}).value();
+    for (int i = 1; i < c.nodes; ++i) {
+      const JsNodeId id = tree->create_node({}).value();
+      ASSERT_TRUE(tree->insert_child(i % 10 == 0 ? root : id - 1, id, 0).ok());
+      ASSERT_TRUE(tree->set_text_dimensions(id, 10, 10).ok());
+    }
+    ASSERT_TRUE(layout::lay_out_subtree(*tree, root, 800, std::nullopt).ok());
+    for (int i = 0; i < c.removed; ++i) ASSERT_TRUE(tree->remove_node(static_cast<JsNodeId>(c.nodes - 1 - i)).ok());
+    const double held = static_cast<double>(in_use() - before);
+    const double counted = static_cast<double>(tree->native_bytes());
+    EXPECT_GT(counted, 0.8 * held) << c.name << ": counted " << counted << " of " << held << " bytes";
+    EXPECT_LT(counted, 1.25 * held) << c.name << ": counted " << counted << " of " << held << " bytes";
+  }
+#endif
 }
 
 }  // namespace

@@ -7,14 +7,14 @@ namespace {
 
 TEST(NodeStore, HandlesFollowTheGenerationScheme) {
   Tree tree;
-  const NodeId first = tree.create_node(Style{}).value();
-  const NodeId second = tree.create_node(Style{}).value();
+  const NodeHandle first = tree.create_node(Style{}).value();
+  const NodeHandle second = tree.create_node(Style{}).value();
   EXPECT_EQ(first.to_u64(), 4294967297u);  // generation 1, slot 1
   EXPECT_EQ(second.to_u64(), (1ull << 32) | 2u);
 
   tree.remove_node(first);
   EXPECT_FALSE(tree.contains(first));
-  const NodeId reused = tree.create_node(Style{}).value();
+  const NodeHandle reused = tree.create_node(Style{}).value();
   EXPECT_EQ(reused.index, 1u);
   EXPECT_EQ(reused.generation, 3u);
   EXPECT_FALSE(tree.contains(first)) << "a stale handle must not resolve to the slot's new node";
@@ -22,8 +22,8 @@ TEST(NodeStore, HandlesFollowTheGenerationScheme) {
 
 TEST(NodeStore, MostRecentlyFreedSlotIsReusedFirst) {
   Tree tree;
-  const NodeId a = tree.create_node(Style{}).value();
-  const NodeId b = tree.create_node(Style{}).value();
+  const NodeHandle a = tree.create_node(Style{}).value();
+  const NodeHandle b = tree.create_node(Style{}).value();
   tree.create_node(Style{}).value();
   tree.remove_node(a);
   tree.remove_node(b);
@@ -32,12 +32,10 @@ TEST(NodeStore, MostRecentlyFreedSlotIsReusedFirst) {
 }
 
 TEST(EngineError, Renders) {
-  const NodeId node{1, 1};
+  const NodeHandle node{1, 1};
   EXPECT_EQ(render(EngineError{EngineError::Kind::ChildIndexOutOfBounds, node, 2, 0}),
             "ChildIndexOutOfBounds { parent: NodeId(4294967297), child_index: 2, child_count: 0 }");
-  EXPECT_EQ(render(EngineError{EngineError::Kind::InvalidParentNode, node}), "InvalidParentNode(NodeId(4294967297))");
   EXPECT_EQ(render(EngineError{EngineError::Kind::InvalidChildNode, node}), "InvalidChildNode(NodeId(4294967297))");
-  EXPECT_EQ(render(EngineError{EngineError::Kind::InvalidInputNode, node}), "InvalidInputNode(NodeId(4294967297))");
 }
 
 }  // namespace

@@ -42,14 +42,14 @@ TEST(Rounding, PositionsRoundAloneAndSizesSpanRoundedAbsoluteEdges) {
   };
   for (const RoundingCase& c : cases) {
     Tree tree;
-    const NodeId root = tree.create_node(Style{}).value();
-    const NodeId parent = tree.create_node(Style{}).value();
+    const NodeHandle root = tree.create_node(Style{}).value();
+    const NodeHandle parent = tree.create_node(Style{}).value();
     ASSERT_TRUE(tree.insert_child_at(root, 0, parent).ok());
     NodeStore& store = tree.store();
     store[parent.index].unrounded.x = c.parent_x;
-    std::vector<NodeId> children;
+    std::vector<NodeHandle> children;
     for (std::size_t i = 0; i < c.child_x.size(); ++i) {
-      const NodeId child = tree.create_node(Style{}).value();
+      const NodeHandle child = tree.create_node(Style{}).value();
       ASSERT_TRUE(tree.insert_child_at(parent, i, child).ok());
       store[child.index].unrounded.x = c.child_x[i];
       store[child.index].unrounded.width = c.child_width[i];
@@ -65,8 +65,8 @@ TEST(Rounding, PositionsRoundAloneAndSizesSpanRoundedAbsoluteEdges) {
 
 TEST(Rounding, SlightlyNegativePositionsReportNegativeZero) {
   Tree tree;
-  const NodeId root = tree.create_node(Style{}).value();
-  const NodeId child = tree.create_node(Style{}).value();
+  const NodeHandle root = tree.create_node(Style{}).value();
+  const NodeHandle child = tree.create_node(Style{}).value();
   ASSERT_TRUE(tree.insert_child_at(root, 0, child).ok());
   tree.store()[child.index].unrounded.x = -0.25f;
   round_layout(tree.store(), root.index);
@@ -79,9 +79,9 @@ TEST(Rounding, PaddingEdgesRoundAtTheirAbsolutePositions) {
   Style style;
   style.padding = {LengthPercentage::fixed(2.5f), LengthPercentage::fixed(2.5f), LengthPercentage::fixed(2.5f),
                    LengthPercentage::fixed(2.5f)};
-  const NodeId leaf = tree.create_node(style).value();
+  const NodeHandle leaf = tree.create_node(style).value();
   tree.set_text_dimensions(leaf, {10, 10});
-  tree.compute_layout(leaf, kWide, measure_text, nullptr);
+  EXPECT_TRUE(tree.try_compute_layout(leaf, kWide, measure_text, nullptr).ok());
   const Layout& l = tree.layout(leaf);
   EXPECT_EQ(l.width, 15.0f);
   EXPECT_EQ(l.height, 15.0f);
@@ -112,9 +112,9 @@ TEST(LeafRoot, IsItsContentPlusPaddingAndBorder) {
     Style style;
     style.padding = {LengthPercentage::fixed(c.padding), LengthPercentage::fixed(c.padding),
                      LengthPercentage::fixed(c.padding), LengthPercentage::fixed(c.padding)};
-    const NodeId leaf = tree.create_node(style).value();
+    const NodeHandle leaf = tree.create_node(style).value();
     if (c.has_text) tree.set_text_dimensions(leaf, {40, 12});
-    tree.compute_layout(leaf, c.space, measure_text, nullptr);
+    EXPECT_TRUE(tree.try_compute_layout(leaf, c.space, measure_text, nullptr).ok());
     EXPECT_EQ(tree.layout(leaf).width, c.want_width);
     EXPECT_EQ(tree.layout(leaf).height, c.want_height);
   }
@@ -126,9 +126,9 @@ TEST(HiddenRoot, ReportsNoSizeAndZeroesItsSubtree) {
   hidden.display = Display::None;
   hidden.padding = {LengthPercentage::fixed(4), LengthPercentage::fixed(4), LengthPercentage::fixed(4),
                     LengthPercentage::fixed(4)};
-  const NodeId root = tree.create_node(hidden).value();
-  const NodeId child = tree.create_node(Style{}).value();
-  const NodeId grandchild = tree.create_node(Style{}).value();
+  const NodeHandle root = tree.create_node(hidden).value();
+  const NodeHandle child = tree.create_node(Style{}).value();
+  const NodeHandle grandchild = tree.create_node(Style{}).value();
   tree.set_text_dimensions(grandchild, {30, 10});
   ASSERT_TRUE(tree.insert_child_at(root, 0, child).ok());
   ASSERT_TRUE(tree.insert_child_at(child, 0, grandchild).ok());
@@ -137,11 +137,11 @@ TEST(HiddenRoot, ReportsNoSizeAndZeroesItsSubtree) {
   Style visible = hidden;
   visible.display = Display::Flex;
   tree.set_style(root, visible);
-  tree.compute_layout(root, kWide, measure_text, nullptr);
+  EXPECT_TRUE(tree.try_compute_layout(root, kWide, measure_text, nullptr).ok());
   ASSERT_EQ(tree.layout(grandchild).width, 30.0f);
 
   tree.set_style(root, hidden);
-  tree.compute_layout(root, kWide, measure_text, nullptr);
+  EXPECT_TRUE(tree.try_compute_layout(root, kWide, measure_text, nullptr).ok());
   EXPECT_EQ(tree.layout(root).width, 0.0f);
   EXPECT_EQ(tree.layout(root).height, 0.0f);
   EXPECT_EQ(tree.layout(root).padding.left, 4.0f);
@@ -164,8 +164,8 @@ TEST(HostileInput, NonFiniteNegativeAndHugeNumbersFinish) {
         container.flex_direction = direction;
         container.gap = {LengthPercentage::fixed(v), LengthPercentage::fixed(v)};
         container.align_items = AlignItems::Baseline;
-        container.justify_content = AlignContent::SpaceEvenly;
-        const NodeId root = tree.create_node(container).value();
+        container.justify_content = JustifyContent::SpaceEvenly;
+        const NodeHandle root = tree.create_node(container).value();
         for (int i = 0; i < 4; ++i) {
           Style item;
           item.flex_grow = i == 0 ? v : 1.0f;
@@ -177,15 +177,15 @@ TEST(HostileInput, NonFiniteNegativeAndHugeNumbersFinish) {
           item.margin.left = Length::fixed(v);
           item.padding.top = LengthPercentage::fixed(v);
           item.position = i == 3 ? Position::Absolute : Position::Relative;
-          const NodeId child = tree.create_node(item).value();
+          const NodeHandle child = tree.create_node(item).value();
           tree.set_text_dimensions(child, {v, v});
           ASSERT_TRUE(tree.insert_child_at(root, tree.child_count(root), child).ok());
         }
         const Size<AvailableSpace> space{AvailableSpace::definite(v), AvailableSpace::definite(v)};
-        tree.compute_layout(root, space, measure_text, nullptr);
+        EXPECT_TRUE(tree.try_compute_layout(root, space, measure_text, nullptr).ok());
         const Layout first = tree.layout(tree.child_at(root, 0));
         tree.mark_dirty(tree.child_at(root, 3));
-        tree.compute_layout(root, space, measure_text, nullptr);
+        EXPECT_TRUE(tree.try_compute_layout(root, space, measure_text, nullptr).ok());
         EXPECT_EQ(std::memcmp(&first, &tree.layout(tree.child_at(root, 0)), sizeof(Layout)), 0);
       }
     }

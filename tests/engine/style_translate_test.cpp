@@ -15,6 +15,7 @@ namespace {
 
 using engine::AlignContent;
 using engine::AlignItems;
+using engine::JustifyContent;
 using engine::Length;
 using engine::LengthPercentage;
 
@@ -144,19 +145,19 @@ TEST(StyleTranslation, AlignContent) {
 }
 
 TEST(StyleTranslation, JustifyContentFallsBackToFlexStart) {
-  expect_table<std::optional<AlignContent>>({{std::nullopt, std::nullopt},
-                                             {"flex-start", AlignContent::FlexStart},
-                                             {"start", AlignContent::FlexStart},
-                                             {"stretch", AlignContent::FlexStart},
-                                             {"flex-end", AlignContent::FlexEnd},
-                                             {"end", AlignContent::FlexEnd},
-                                             {"center", AlignContent::Center},
-                                             {"space-between", AlignContent::SpaceBetween},
-                                             {"space-around", AlignContent::SpaceAround},
-                                             {"space-evenly", AlignContent::SpaceEvenly},
-                                             {"left", AlignContent::FlexStart}},
-                                            &LayoutStyle::justify_content,
-                                            [](const engine::Style& s) { return s.justify_content; });
+  expect_table<std::optional<JustifyContent>>({{std::nullopt, std::nullopt},
+                                               {"flex-start", JustifyContent::FlexStart},
+                                               {"start", JustifyContent::FlexStart},
+                                               {"stretch", JustifyContent::FlexStart},
+                                               {"flex-end", JustifyContent::FlexEnd},
+                                               {"end", JustifyContent::FlexEnd},
+                                               {"center", JustifyContent::Center},
+                                               {"space-between", JustifyContent::SpaceBetween},
+                                               {"space-around", JustifyContent::SpaceAround},
+                                               {"space-evenly", JustifyContent::SpaceEvenly},
+                                               {"left", JustifyContent::FlexStart}},
+                                              &LayoutStyle::justify_content,
+                                              [](const engine::Style& s) { return s.justify_content; });
 }
 
 TEST(StyleTranslation, DimensionUnits) {

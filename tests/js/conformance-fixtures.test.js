@@ -33,7 +33,7 @@ test('fixtures: every case source is rendered and none is stale', () => {
       stale.push(`${group}: no fixture file tests/fixtures/${group}.json`);
       continue;
     }
-    if (data.builder !== builderHash()) stale.push(`${group}: rendered by another version of tools/fixtures/html.js`);
+    if (data.builder !== builderHash()) stale.push(`${group}: rendered by another version of the CSS emulation (lib/case-html.js)`);
     const rendered = new Map(data.cases.map((c) => [c.name, c]));
     for (const c of cases) {
       const fixture = rendered.get(c.name);

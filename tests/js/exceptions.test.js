@@ -118,14 +118,18 @@ test('a cyclic or endless chain of causes does not hang or crash', () => {
 
 test('a primitive thrown by toJSON, or an exception whose text throws, still gives one exception', () => {
   const tree = new LayoutTree();
-  const throwers = [
-    () => { throw 'text'; },
-    () => { throw Symbol('s'); },
-    () => { throw { toString() { throw new Error('no text'); } }; },
-    () => { throw { get cause() { throw new Error('no cause'); } }; },
+  const noText = new Error('no text');
+  const noCause = new Error('no cause');
+  // While the thrown value is captured, an exception of its own toString or
+  // cause getter (or of turning a symbol into text) is the one that reaches the caller.
+  const cases = [
+    [() => { throw 'text'; }, (e) => e instanceof Error && e.message === 'text on LayoutStyle.display' && e.code === 'GenericFailure'],
+    [() => { throw Symbol('s'); }, (e) => e instanceof TypeError && !('code' in e)],
+    [() => { throw { toString() { throw noText; } }; }, (e) => e === noText],
+    [() => { throw { get cause() { throw noCause; } }; }, (e) => e === noCause],
   ];
-  for (const toJSON of throwers) {
-    assert.throws(() => tree.createNode({ display: { toJSON } }));
+  for (const [toJSON, check] of cases) {
+    assert.throws(() => tree.createNode({ display: { toJSON } }), check, String(toJSON));
   }
   assert.equal(tree.createNode({}), 0);
 });

@@ -6,8 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { LayoutTree, notFound, leaf, size, edges } = require('./helpers');
 
-const KEYS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft', 'borderTop',
-  'borderRight', 'borderBottom', 'borderLeft'];
+const KEYS = require('../../src/layout/layout_fields.json');
 
 test('getLayout: a fresh object of twelve data properties in order, attributes 7; zeros before any layout', () => {
   const tree = new LayoutTree();
@@ -102,13 +101,28 @@ test('setTextDimensions marks the node dirty: the next layout measures again', (
   assert.deepEqual(size(tree, id), [10, 5]);
 });
 
-test('setTextDimensions accepts any number without error', () => {
+test('setTextDimensions accepts any number: NaN and infinities pass through, the rest comes out whole', () => {
   const tree = new LayoutTree();
-  for (const [w, h] of [[NaN, NaN], [-10, -3], [Infinity, -Infinity], [1e300, 1e-300], [-0, 0]]) {
+  // [text width, text height, reported width, reported height]: a leaf's
+  // negative content size counts as 0, a double beyond float range is an infinity.
+  const cases = [
+    [NaN, NaN, NaN, NaN],
+    [-10, -3, 0, 0],
+    [Infinity, -Infinity, Infinity, 0],
+    [1e300, 1e-300, Infinity, 0],
+    [-0, 0, 0, 0],
+    [2.5, 3.5, 3, 4],
+  ];
+  for (const [w, h, width, height] of cases) {
     const id = leaf(tree, {}, [w, h]);
     tree.computeLayout(id, 100);
     const box = tree.getLayout(id);
-    for (const key of KEYS) assert.equal(typeof box[key], 'number');
+    assert.deepEqual([box.width, box.height], [width, height], `text ${w} x ${h}`);
+    // The left and top edges do not depend on the size.
+    for (const key of ['x', 'y', 'paddingTop', 'paddingLeft', 'borderTop', 'borderLeft']) assert.equal(box[key], 0);
+    if (Number.isFinite(width) && Number.isFinite(height)) {
+      for (const key of KEYS) assert.ok(Number.isInteger(box[key]) && box[key] >= 0, `${key} of ${w} x ${h}`);
+    }
   }
 });
 

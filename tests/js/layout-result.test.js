@@ -7,8 +7,7 @@ const assert = require('node:assert/strict');
 const { Worker } = require('node:worker_threads');
 const { LayoutTree, leaf, edges } = require('./helpers');
 
-const KEYS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft', 'borderTop',
-  'borderRight', 'borderBottom', 'borderLeft'];
+const KEYS = require('../../src/layout/layout_fields.json');
 
 function paddedLeaf() {
   const tree = new LayoutTree();

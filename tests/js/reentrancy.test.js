@@ -73,7 +73,7 @@ test('a getter that removes the parent during insertChild of another call', () =
   assert.equal(tree.getChildCount(fresh), 1);
 });
 
-test('nested createNode calls from getters, bounded and unbounded', () => {
+test('nested createNode calls from getters, bounded and unbounded', (t) => {
   const tree = new LayoutTree();
   let depth = 0;
   const bounded = {
@@ -87,12 +87,19 @@ test('nested createNode calls from getters, bounded and unbounded', () => {
   assert.equal(tree.createNode({}), 20);
 
   // Without a bound the stack runs out: a RangeError, and every level fails.
+  // Each level holds little of the native stack that the getters share (a
+  // style read keeps its record and working state off it): from 245 levels
+  // (the Windows build) to 389 (Node.js 26), about 110 when it did not.
+  let levels = 0;
   const unbounded = {
     get display() {
+      levels += 1;
       tree.createNode(unbounded);
       return 'flex';
     },
   };
   assert.throws(() => tree.createNode(unbounded), RangeError);
   assert.equal(tree.createNode({}), 21);
+  t.diagnostic(`${process.version}: ${levels} nested createNode calls before the stack ran out`);
+  assert.ok(levels >= 200, `only ${levels} levels`);
 });

@@ -3,28 +3,38 @@
 // once the garbage collector has run their finalizers, the process holds no
 // more memory than after the first thousand (each tree holds about 100 KiB
 // of nodes, so keeping even a tenth of them would pass the bound by far).
-// Runs in a process of its own so that other tests do not blur the figures.
+// Each scenario runs in a process of its own so that other tests do not blur
+// the figures.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
 const path = require('node:path');
 
-const SCENARIO = `
+// One tree of 100 nodes, built, laid out and read.
+const TREE = `
   const { LayoutTree } = require(${JSON.stringify(path.join(__dirname, 'robust-load.js'))});
+  function buildTree() {
+    const tree = new LayoutTree();
+    const root = tree.createNode({ flexWrap: 'wrap', padding: { left: 2 } });
+    for (let i = 1; i < 100; i++) {
+      const id = tree.createNode({ width: { value: 10 + (i % 7), unit: 'px' } });
+      tree.insertChild(i % 10 === 0 ? root : id - 1 - ((i - 1) % 10), id, 0);
+      tree.setTextDimensions(id, i, 10);
+    }
+    tree.computeLayout(root, 300);
+    return tree.getLayout(99).width;
+  }
+`;
+
+const SCENARIO = `${TREE}
   // An application builds its trees frame by frame: the event loop turns
   // between frames, and that is when Node.js runs the finalizers of the
   // objects that the collector found dead.
   async function buildAndDrop(count) {
     for (let t = 0; t < count; t++) {
       if (t % 100 === 0) await new Promise((resolve) => setImmediate(resolve));
-      const tree = new LayoutTree();
-      const root = tree.createNode({ flexWrap: 'wrap', padding: { left: 2 } });
-      for (let i = 1; i < 100; i++) {
-        const id = tree.createNode({ width: { value: 10 + (i % 7), unit: 'px' } });
-        tree.insertChild(i % 10 === 0 ? root : id - 1 - ((i - 1) % 10), id, 0);
-        tree.setTextDimensions(id, i, 10);
-      }
-      tree.computeLayout(root, 300);
+      buildTree();
     }
   }
   async function settle() {
@@ -53,4 +63,60 @@ test('10,000 trees of 100 nodes created and dropped leave the memory where 1,000
     `after 10,000 trees ${mib(end.rss)} MiB; heap used ${mib(warm.heapUsed)} -> ${mib(end.heapUsed)} MiB`);
   assert.ok(end.rss - warm.rss < 64 * 1048576, `rss grew by ${mib(end.rss - warm.rss)} MiB over 9,000 dropped trees`);
   assert.ok(end.heapUsed - warm.heapUsed < 16 * 1048576, 'the JavaScript heap keeps no trees');
+});
+
+// The same work as a server does it: a tree per request, built, laid out,
+// read and dropped in one synchronous loop, with no gc() and no yield. Only a
+// Node.js that runs finalizers inside the garbage collection frees a tree
+// before the loop ends; build/finalizer-probe.node, which asks for the same
+// Node-API version as the addon, tells whether this one does.
+const addonDir = process.env.PAVONA_ADDON
+  ? path.dirname(process.env.PAVONA_ADDON)
+  : path.join(__dirname, '..', '..', process.platform === 'win32' ? 'build-win' : 'build');
+const probePath = path.join(addonDir, 'finalizer-probe.node');
+const hasProbe = fs.existsSync(probePath);
+const noProbe = !hasProbe && 'needs build/finalizer-probe.node of a build with the C++ tests';
+
+function runChild(source) {
+  const child = spawnSync(process.execPath, ['-e', source], { encoding: 'utf8', env: process.env });
+  assert.equal(child.status, 0, child.stderr);
+  return JSON.parse(child.stdout);
+}
+
+const PROBE = `
+  const probe = require(${JSON.stringify(probePath)});
+  const count = 2000;
+  for (let i = 0; i < count; i++) probe.wrap();
+  process.stdout.write(JSON.stringify({ count, finalized: probe.finalized() }));
+`;
+
+function finalizesDuringLoop() {
+  const { count, finalized } = runChild(PROBE);
+  return { count, finalized, yes: finalized >= count / 4 };
+}
+
+test('Node.js finalizes objects dropped in a synchronous loop while the loop runs', { skip: noProbe }, (t) => {
+  const { count, finalized, yes } = finalizesDuringLoop();
+  t.diagnostic(`${process.version}: ${finalized} of ${count} finalizers ran during the loop`);
+  assert.ok(yes, `${finalized} of ${count} finalizers ran during the loop: Node.js ${process.version} defers them`);
+});
+
+const SYNCHRONOUS = `${TREE}
+  for (let t = 0; t < 100; t++) buildTree();
+  const start = process.memoryUsage.rss();
+  let peak = start;
+  for (let t = 0; t < 10000; t++) {
+    buildTree();
+    if (t % 100 === 99) peak = Math.max(peak, process.memoryUsage.rss());
+  }
+  process.stdout.write(JSON.stringify({ growth: peak - start }));
+`;
+
+test('10,000 trees of 100 nodes dropped in one synchronous loop grow the process by under 150 MiB', (t) => {
+  const gcTime = hasProbe && finalizesDuringLoop().yes;
+  const { growth } = runChild(SYNCHRONOUS);
+  const mib = (growth / 1048576).toFixed(1);
+  t.diagnostic(`${process.version}: RSS grew by ${mib} MiB at most during the loop` +
+    (gcTime ? '' : ' (not checked: this Node.js does not finalize during a collection, or the probe is missing)'));
+  if (gcTime) assert.ok(growth < 150 * 1048576, `RSS grew by ${mib} MiB`);
 });

@@ -11,8 +11,7 @@ const assert = require('node:assert/strict');
 const { LayoutTree } = require('./robust-load.js');
 const { random } = require('./robust-scene.js');
 
-const FIELDS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft',
-  'borderTop', 'borderRight', 'borderBottom', 'borderLeft'];
+const FIELDS = require('../../src/layout/layout_fields.json');
 const NUMBERS = [0, -0, 1, 2.5, 10, 33.3, 100, -1, -50, 1e30, -1e30, 3.5e38, NaN, Infinity, -Infinity, 1e-40];
 const MAX_DEPTH = 40;
 const MAX_LIVE = 50;

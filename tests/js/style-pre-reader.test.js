@@ -8,8 +8,7 @@ const assert = require('node:assert/strict');
 const { LayoutTree } = require('./helpers');
 
 const px = (value) => ({ value, unit: 'px' });
-const KEYS = ['x', 'y', 'width', 'height', 'paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft', 'borderTop',
-  'borderRight', 'borderBottom', 'borderLeft'];
+const KEYS = require('../../src/layout/layout_fields.json');
 
 // Wraps every object of a style in a proxy that logs its reads to one list.
 function traced(style, log, path = '') {
@@ -115,4 +114,36 @@ test('a getter that throws ends the read with its own exception, whichever field
     assert.throws(() => tree.createNode(style), (error) => error === failure);
     assert.equal(tree.createNode({}), 0, 'no node was made by the failed call');
   }
+});
+
+test('the embedded pre-reader is in use: a getter of a style is called from its script', () => {
+  // The call sites of the getter's caller: the pre-reader runs as a script
+  // without a file name; Node-API calls getters from native code.
+  const callerFile = () => {
+    const prepare = Error.prepareStackTrace;
+    Error.prepareStackTrace = (_, sites) => sites;
+    try {
+      const sites = new Error().stack;
+      return { file: sites[2].getFileName(), getter: sites[2].getFunctionName() };
+    } finally {
+      Error.prepareStackTrace = prepare;
+    }
+  };
+  const tree = new LayoutTree();
+  let direct;
+  let nested;
+  tree.createNode({
+    get position() {
+      direct = callerFile();
+      tree.createNode({
+        get display() {
+          nested = callerFile();
+          return undefined;
+        },
+      });
+      return undefined;
+    },
+  });
+  assert.equal(direct.file, undefined, 'called from the pre-reader');
+  assert.equal(nested.getter, 'get position', 'inside a getter, read through Node-API alone');
 });

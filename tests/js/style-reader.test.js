@@ -80,7 +80,8 @@ test('nested objects are read side by side and value before unit', () => {
   new LayoutTree().createNode({ margin: margin.proxy, width: width.proxy });
   assert.deepEqual(margin.reads, ['top', 'right', 'bottom', 'left']);
   assert.deepEqual(width.reads, ['value', 'unit']);
-  assert.throws(() => new LayoutTree().createNode({ height: missingValue.proxy }));
+  throwsRecord(() => new LayoutTree().createNode({ height: missingValue.proxy }), 'InvalidArg',
+    'Missing field `value` on LayoutStyle.height');
   assert.deepEqual(missingValue.reads, ['value'], 'unit is not looked up when value is missing');
 });
 

@@ -99,6 +99,57 @@ test('a receiver that the constructor did not make fails with the unwrap error b
   }
 });
 
+// A second load of the addon file from another path is a second copy of the
+// library in the process; build/other-build/ holds the addon built with
+// another configuration, as another version or build type would be.
+const buildDir = path.join(__dirname, '../..', process.platform === 'win32' ? 'build-win' : 'build');
+const otherBuild = path.join(buildDir, 'other-build', 'pavona_layout.node');
+
+function loadCopy() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pavona-copy-'));
+  const file = path.join(dir, 'pavona_layout.node');
+  fs.copyFileSync(path.join(buildDir, 'pavona_layout.node'), file);
+  return { LayoutTree: require(file).LayoutTree, dir };
+}
+
+test('two loads of one addon file work on each other\'s trees', (t) => {
+  const copy = loadCopy();
+  t.after(() => {
+    try {
+      fs.rmSync(copy.dir, { recursive: true, force: true });
+    } catch {
+      // Windows keeps the file of a loaded library.
+    }
+  });
+  assert.notEqual(copy.LayoutTree, LayoutTree, 'a second copy of the library, with its own class');
+  for (const [Maker, Caller] of [[LayoutTree, copy.LayoutTree], [copy.LayoutTree, LayoutTree]]) {
+    const tree = new Maker();
+    const parent = tree.createNode({ flexDirection: 'row' });
+    const child = Caller.prototype.createNode.call(tree, {});
+    Caller.prototype.insertChild.call(tree, parent, child, 0);
+    Caller.prototype.setTextDimensions.call(tree, child, 30, 10);
+    Caller.prototype.computeLayout.call(tree, parent, 100);
+    const { width } = Caller.prototype.getLayout.call(tree, child);
+    assert.deepEqual([child, tree.getChildCount(parent), width], [1, 1, 30]);
+  }
+});
+
+const noOtherBuild = !fs.existsSync(otherBuild) && 'needs build/other-build/ of a build with the C++ tests';
+
+test('a build of another configuration refuses the trees as it refuses foreign objects', { skip: noOtherBuild }, () => {
+  const Other = require(otherBuild).LayoutTree;
+  for (const [Maker, Caller] of [[LayoutTree, Other], [Other, LayoutTree]]) {
+    const tree = new Maker();
+    const parent = tree.createNode({});
+    tree.insertChild(parent, tree.createNode({}), 0);
+    for (const name of METHODS) {
+      throwsRecord(() => Caller.prototype[name].call(tree, 'not a number'), 'InvalidArg', UNWRAP);
+      throwsRecord(() => Caller.prototype[name].call(tree, 0, 1, 0), 'InvalidArg', UNWRAP);
+    }
+    assert.deepEqual([tree.getChildCount(parent), tree.createNode({})], [1, 2], 'the tree is as it was');
+  }
+});
+
 test('methods can be taken off the prototype and applied to any instance', () => {
   const a = new LayoutTree();
   const b = new LayoutTree();

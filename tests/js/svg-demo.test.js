@@ -42,6 +42,12 @@ test('the demo picture in docs/ is what the demo draws now', () => {
   );
 });
 
+test('npm start -- --help says what the demo does', () => {
+  const { status, stdout } = runDemo(['--help']);
+  assert.equal(status, 0);
+  for (const word of ['Usage: node examples/demo.js', 'npm start', '--width N', '--out FILE', 'SVG picture', 'pavona-layout --help']) assert.ok(stdout.includes(word), word);
+});
+
 test('the demo refuses bad arguments', () => {
   for (const [args, message] of [[['--width', 'wide'], /--width needs a number above 0/], [['--out'], /--out needs a file name/], [['--frob'], /unknown argument --frob/]]) {
     const { status, stderr } = runDemo(args);

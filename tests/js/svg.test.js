@@ -79,6 +79,42 @@ test('toSVG shows the border, padding and content areas of a box', () => {
   assert.equal(new Set([border.fill, padding.fill, content.fill]).size, 3, 'three distinct fills');
 });
 
+// Hue in degrees of a #rrggbb colour.
+function hue(color) {
+  const [r, g, b] = [1, 3, 5].map((i) => parseInt(color.slice(i, i + 2), 16) / 255);
+  const max = Math.max(r, g, b);
+  const d = max - Math.min(r, g, b);
+  if (d === 0) return null;
+  const h = max === r ? ((g - b) / d) % 6 : max === g ? (b - r) / d + 2 : (r - g) / d + 4;
+  return (h * 60 + 360) % 360;
+}
+
+test("toSVG's legend: the border and padding fills cannot be taken for a depth tint, the content key shows every tint", () => {
+  // A chain of eight plain boxes (each drawn in its depth tint) inside a box
+  // with a border and a padding.
+  let node = { text: [10, 10] };
+  for (let i = 0; i < 8; i++) node = { style: { padding: { top: 0 } }, children: [node] };
+  const tree = new LayoutTree();
+  const { rootId, nodes } = layoutCase(tree, { available: { width: 100, height: null }, root: { style: { border: { top: 2, right: 2, bottom: 2, left: 2 }, padding: { top: 3, right: 3, bottom: 3, left: 3 } }, children: [node] } });
+  const elements = parseXml(toSVG(tree, rootId, { children: new Map(nodes.map((n) => [n.id, n.children])) }));
+  const fills = (cls) => elements.filter((e) => e.name === 'rect' && e.attributes.class === cls).map((e) => e.attributes.fill);
+  const tints = new Set(fills('box').slice(1));
+  assert.ok(tints.size >= 3, `several depth tints (got ${[...tints]})`);
+  const [border] = fills('box');
+  const [padding] = fills('padding-box');
+  const legend = fills('legend');
+  assert.deepEqual(legend.slice(0, 2), [border, padding]);
+  for (const tint of tints) assert.ok(legend.slice(2).includes(tint), `the content key shows ${tint}`);
+  for (const area of [border, padding]) {
+    for (const tint of [...tints, ...legend.slice(2)]) {
+      const apart = Math.abs(hue(area) - hue(tint));
+      assert.ok(Math.min(apart, 360 - apart) >= 60, `${tint} is too close in hue to ${area}`);
+    }
+  }
+  const keys = elements.filter((e) => e.name === 'text' && e.attributes.class === 'legend-label').map((e) => e.text);
+  assert.deepEqual(keys, ['border', 'padding', 'content (tint by depth)']);
+});
+
 // A stand-in with the two methods toSVG reads, for layouts the engine would
 // never produce (non-finite numbers) and for misuse.
 function fakeTree(layouts, childCounts) {

@@ -14,7 +14,7 @@ const style: LayoutStyle = {
   justifyContent: 'space-between',
 };
 const root: number = tree.createNode(style);
-const text = tree.createNode({ display: 'anything at all falls back' });
+const text = tree.createNode({ display: 'block' });
 tree.setTextDimensions(text, 40, 12);
 tree.insertChild(root, text, 0);
 tree.computeLayout(root, 800);

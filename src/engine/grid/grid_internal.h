@@ -1,5 +1,11 @@
-// The parts of the grid formatting context (CSS Grid Layout Level 1): the grid
-// items, their placement, the track sizing algorithm and track alignment.
+// The parts of the grid formatting context (CSS Grid Layout Level 1), one
+// group of steps per file:
+//   items.cpp         6     grid items, their stretching and size contributions
+//   placement.cpp     8.5   the grid item placement algorithm
+//   container.cpp     5.2, 11.1  the container's box and the sizing of its columns and rows
+//   track_sizing.cpp  11.3-11.8  the track sizing algorithm of one axis
+//   alignment.cpp     9, 10  items and absolutely positioned children in their areas, track alignment, baselines
+// grid.cpp runs them in the order of the grid sizing algorithm (11.1).
 //
 // ENGINE RULE: grid containers have no explicit tracks and items carry no
 // grid-placement properties, so every item is auto-placed in row flow with a
@@ -11,7 +17,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/box.h"
+#include "engine/box_alignment.h"
 #include "engine/layout_context.h"
+#include "engine/scratch.h"
 
 namespace pavona::engine::grid {
 
@@ -68,9 +77,9 @@ struct GridTrack {
   bool is_gutter = false;
   float base_size = 0.0f;
   float growth_limit = kInfinity;
-  // For a row: the shared alignment baseline of its baseline-aligned items,
-  // measured from the row's start edge (CSS Box Alignment 9.3).
-  float shared_baseline = 0.0f;
+  // For a row: its baseline-aligned items, their ascents measured from the
+  // row's start edge (CSS Box Alignment 9.3).
+  BaselineGroup baselines;
 };
 
 // The tracks of one axis, gutters interleaved: track i of the grid is
@@ -103,18 +112,115 @@ Size<std::uint32_t> place_grid_items(std::vector<GridItem>& items);
 void size_tracks(GridAxis& axis, Axis which, std::vector<GridItem>& items, const AvailableGridSpace& space,
                  std::vector<float>& scratch);
 
-// CSS Grid 10.5 and CSS Box Alignment 5: the offset of the first track from
-// the content edge and the extra space added to each gutter.
-struct TrackDistribution {
-  float offset = 0.0f;
-  float gutter_extra = 0.0f;
-};
-TrackDistribution distribute_tracks(std::optional<AlignContent> content_alignment, float free_space,
-                                    std::uint32_t track_count);
-
-// Start offsets of each track from the container's border-box edge, after
-// track alignment; one entry per track plus the end line.
-void track_positions(const GridAxis& axis, float content_start, TrackDistribution distribution,
+// CSS Grid 10.5: start offsets of each track from the container's border-box
+// edge, after track alignment (the distribution of the free space, CSS Box
+// Alignment 5.3); one entry per track plus the end line.
+void track_positions(const GridAxis& axis, float content_start, Distribution distribution,
                      std::vector<float>& positions);
+
+// Everything one grid layout works with; the buffers are reused between the
+// passes of the algorithm and, through GridScratch, between containers.
+struct GridState {
+  std::vector<GridItem> items;
+  GridAxis columns;
+  GridAxis rows;
+  std::vector<float> scratch;
+  std::vector<float> column_positions;
+  std::vector<float> row_positions;
+  std::vector<NodeIndex> walk;                      // depends_on_row_size's stack
+  std::vector<std::size_t> row_dependent;           // items that steps 3 and 4 look at again
+  std::vector<Contributions> column_contributions;  // kept across the rows' pass
+};
+
+}  // namespace pavona::engine::grid
+
+namespace pavona::engine {
+struct GridScratch : ScratchLevels<grid::GridState> {};
+}  // namespace pavona::engine
+
+namespace pavona::engine::grid {
+
+// ---------------------------------------------------------------------------
+// The container (container.cpp).
+
+// The grid container's own box, from its style and what the parent fixed.
+struct ContainerBox {
+  Edges<float> border;
+  Edges<float> padding_border;
+  Size<float> padding_border_sum;
+  OptionalSize known;  // border box
+  OptionalSize min;    // border box
+  OptionalSize max;    // border box
+};
+ContainerBox resolve_container_box(const Style& style, const LayoutInput& input);
+
+// The implicit tracks of one axis, all `auto`, with the gutters between them.
+void create_implicit_tracks(GridAxis& axis, std::uint32_t track_count);
+
+// CSS Grid 5.2: the content-box width of the container: fixed, or its
+// min-content or max-content width, or fit-content within the available width.
+float determine_inner_width(LayoutContext& context, NodeIndex node, const LayoutInput& input, const ContainerBox& box,
+                            GridState& state);
+
+// CSS Grid 11.1 step 1 (and step 3): the columns within the container's width.
+void size_columns(const Style& style, const ContainerBox& box, float inner_width, GridState& state);
+
+// CSS Grid 11.1 step 2 (and step 4): the rows, within the container's height
+// when it is fixed. An auto height is the grid's max-content height (CSS
+// Grid 5.2).
+void size_rows(const Style& style, const ContainerBox& box, std::optional<float> inner_height, GridState& state);
+
+// ---------------------------------------------------------------------------
+// The items (items.cpp).
+
+// CSS Grid 6: the in-flow children become grid items; absolutely positioned
+// and display none children do not.
+void collect_grid_items(LayoutContext& context, NodeIndex node, std::vector<GridItem>& items);
+
+// The column-axis contributions of every item, from their min-content and
+// max-content widths in an indefinite area.
+void compute_column_contributions(LayoutContext& context, GridState& state);
+
+// Whether an item's width may change once its row is known (see the note at
+// the definition); such items are looked at again in steps 3 and 4.
+bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack);
+
+// CSS Grid 11.1 steps 3 and 4: the column contributions of the row-dependent
+// items in their rows' heights (state.column_contributions holds them before
+// and after). Returns whether any changed.
+bool update_widths_in_rows(LayoutContext& context, GridState& state);
+
+// The row-axis contributions of every item, laid out at the width of its
+// columns (CSS Grid 11.1 step 2), with what baseline alignment needs.
+void compute_row_contributions(LayoutContext& context, GridState& state);
+
+// The inputs an item is sized or laid out with inside its grid area (CSS Grid
+// 6.2): stretched where it stretches, fit-content in the area otherwise.
+LayoutInput item_input(const Style& style, const GridItem& item, RunMode mode, float area_width,
+                       std::optional<float> area_height, const Edges<float>& margin);
+
+// ---------------------------------------------------------------------------
+// Alignment (alignment.cpp).
+
+// Where an item went: its box and its margins.
+struct PlacedItem {
+  LayoutOutput output;
+  float x = 0.0f;
+  float y = 0.0f;
+  Edges<float> margin{};
+};
+
+// CSS Grid 10: sizes an item in its grid area and aligns it there.
+PlacedItem place_item(LayoutContext& context, const GridState& state, const GridItem& item, RunMode mode);
+
+// CSS Grid 9: an absolutely positioned child, in the container's padding box.
+void layout_absolute_child_of_grid(LayoutContext& context, NodeIndex child, const Style& container,
+                                   const ContainerBox& box, Size<float> border_box);
+
+// CSS Grid 10.6: the item whose baseline is the container's first baseline.
+const GridItem* first_baseline_item(const GridState& state);
+
+// The baseline of that item where it was placed.
+std::optional<float> grid_first_baseline(const std::optional<PlacedItem>& baseline_item);
 
 }  // namespace pavona::engine::grid

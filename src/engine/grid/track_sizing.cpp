@@ -30,17 +30,13 @@ void initialize_track_sizes(GridAxis& axis) {
 void shim_baseline_aligned_items(GridAxis& axis, Axis which, std::vector<GridItem>& items) {
   for (GridItem& item : items) item.baseline_shim = 0.0f;
   if (which != Axis::Row) return;  // no justify-self: baseline alignment is in the row axis only
-  // A baseline may lie above the row's start (a negative ascent), so the
-  // shared baseline starts below every ascent.
-  for (GridTrack& track : axis.tracks) track.shared_baseline = -kInfinity;
+  for (GridTrack& track : axis.tracks) track.baselines = BaselineGroup{};
   for (const GridItem& item : items) {
-    if (!item.in_baseline_group) continue;
-    GridTrack& row = axis.track(item.placement.row);
-    row.shared_baseline = std::max(row.shared_baseline, item.baseline_ascent);
+    if (item.in_baseline_group) axis.track(item.placement.row).baselines.add(item.baseline_ascent, 0.0f);
   }
   for (GridItem& item : items) {
     if (item.in_baseline_group)
-      item.baseline_shim = axis.track(item.placement.row).shared_baseline - item.baseline_ascent;
+      item.baseline_shim = axis.track(item.placement.row).baselines.shim(item.baseline_ascent);
   }
 }
 
@@ -57,9 +53,8 @@ void size_tracks_to_fit_non_spanning_items(GridAxis& axis, Axis which, const std
   for (const GridItem& item : items) {
     if (item.span(which) != 1) continue;
     GridTrack& track = axis.track(item.start(which));
-    const Contributions& c = item.contributions;
-    const float minimum = with_shim(item, which, c.minimum);
-    const float max_content = with_shim(item, which, c.max_content);
+    const float minimum = with_shim(item, which, item.contributions.minimum);
+    const float max_content = with_shim(item, which, item.contributions.max_content);
 
     // For auto minimums.
     if (track.min_sizing.kind == TrackSizingFunction::Kind::Auto) {
@@ -70,7 +65,7 @@ void size_tracks_to_fit_non_spanning_items(GridAxis& axis, Axis which, const std
           limited = std::min(limited, track.max_sizing.fixed);
         track.base_size = std::max(track.base_size, std::max(limited, minimum));
       } else {
-        // DEVIATION: under a min-content constraint the standard takes the
+        // AS CHROMIUM: under a min-content constraint the standard takes the
         // limited min-content contributions here; Chromium takes the minimum
         // contributions, as outside a constraint, so a scroll container or an
         // item with a min-width lets a grid's min-content width go below the

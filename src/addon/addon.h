@@ -1,8 +1,10 @@
 // The binding: everything that talks to Node-API. The module entry and the
-// LayoutTree class (src/addon/module.cpp), the call frame with its argument
-// and result conversions and the throwing of records (src/addon/call.cpp),
-// the reading of style objects (src/style/style_reader_js.cpp) and the
-// writing of layout results (src/layout/layout_result_js.cpp).
+// LayoutTree class (module.cpp), the call frame with its argument and result
+// conversions and the throwing of records (call.cpp), the reading of style
+// objects (style_reader.cpp, with the pre-reader js/style_pre_reader.js), the
+// writing of layout results (layout_result.cpp, with the maker
+// js/layout_result_maker.js) and, on Windows, the table of the host's
+// Node-API functions (napi_win.cpp).
 #pragma once
 
 #include <node_api.h>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pavona_layout/error.h"
 #include "pavona_layout/layout.h"
@@ -38,6 +41,8 @@ inline constexpr std::string_view kStringPhrase = "native type `std::string`";
 // ---------------------------------------------------------------------------
 // Per-environment data, kept as the module's instance data.
 
+struct StyleReadRoom;
+
 struct EnvironmentData {
   napi_ref layout_tree_class = nullptr;    // strong: count 1 for the environment's life
   napi_ref style_keys = nullptr;           // an array of the style readers' property keys
@@ -50,7 +55,14 @@ struct EnvironmentData {
   // skip the tag check and the unwrap.
   napi_ref last_receiver = nullptr;
   tree::LayoutTree* last_tree = nullptr;
+  // Rooms of the style reads in progress (a getter may start another one),
+  // and spare ones for the next reads; see StyleRead.
+  std::vector<StyleReadRoom*> style_read_rooms;
+  std::size_t style_reads_in_progress = 0;
 };
+
+// Frees the environment's style read rooms.
+void free_style_read_rooms(EnvironmentData& data);
 
 EnvironmentData* environment_data(napi_env env);
 
@@ -78,7 +90,8 @@ CallResult<CallFrame<N>> read_call(napi_env env, napi_callback_info info) {
 // The native tree of a receiver made by this module's LayoutTree constructor.
 CallResult<tree::LayoutTree*> find_tree(napi_env env, napi_value receiver);
 
-// The tag that marks objects made by this module's LayoutTree constructor.
+// The tag that marks objects made by this build's LayoutTree constructor
+// (src/addon/type_tag.cpp): another build's trees carry another tag.
 extern const napi_type_tag kLayoutTreeTag;
 
 // ---------------------------------------------------------------------------
@@ -114,7 +127,7 @@ CallResult<napi_value> call_function(napi_env env, napi_value receiver, napi_val
 [[noreturn]] void fatal(std::string_view location, std::string_view message);
 
 // ---------------------------------------------------------------------------
-// Style objects (src/style/style_reader_js.cpp).
+// Style objects (style_reader.cpp).
 
 // Creates the property keys of LayoutStyle, Edges and Dimension once per environment.
 CallResult<napi_ref> create_style_keys(napi_env env);
@@ -131,12 +144,30 @@ bool create_pre_reader(napi_env env, EnvironmentData& data);
 
 // Reads a LayoutStyle object field by field, in the fixed order; the first
 // failure ends the read with " on LayoutStyle.{field}" added to its reason.
-CallResult<style::LayoutStyle> read_layout_style(napi_env env, napi_value value);
+// The record and the reader's working state sit in a room that the
+// environment keeps from one read to the next, not on the native stack: a
+// getter may read another style (createNode inside a style getter), and every
+// byte a read holds on the stack is taken from the JavaScript that runs above
+// it. The record lives as long as the StyleRead.
+class StyleRead {
+ public:
+  explicit StyleRead(napi_env env);
+  ~StyleRead();
+  StyleRead(const StyleRead&) = delete;
+  StyleRead& operator=(const StyleRead&) = delete;
+
+  CallResult<const style::LayoutStyle*> layout_style(napi_value value);
+
+ private:
+  napi_env env_;
+  EnvironmentData* data_;
+  StyleReadRoom* room_;
+};
 
 // ---------------------------------------------------------------------------
-// Layout results (src/layout/layout_result_js.cpp).
+// Layout results (layout_result.cpp).
 
-// A fresh object with the twelve numbers of getLayout, attributes 7, in order.
+// A fresh object with the numbers of getLayout, attributes 7, in the order of kLayoutFieldNames.
 CallResult<napi_value> write_layout_result(napi_env env, const layout::LayoutResult& result);
 
 // A function, compiled once per environment, that returns the same object as

@@ -2,24 +2,12 @@
 #include <array>
 #include <string>
 
-#include "pavona_layout/addon.h"
+#include "addon.h"
+#include "pavona_layout/embedded_js.h"
 
 namespace pavona::addon {
 
 namespace {
-
-constexpr std::array<const char*, 12> kNames{
-    "x",           "y",         "width",       "height",       "paddingTop", "paddingRight", "paddingBottom",
-    "paddingLeft", "borderTop", "borderRight", "borderBottom", "borderLeft"};
-
-// An object literal makes a plain object whose own data properties are
-// writable, enumerable and configurable, in the order written: what
-// napi_define_properties makes with napi_default_jsproperty.
-constexpr std::string_view kMakerSource =
-    "(function (x, y, width, height, paddingTop, paddingRight, paddingBottom, paddingLeft, borderTop, borderRight, "
-    "borderBottom, borderLeft) { 'use strict'; return { x: x, y: y, width: width, height: height, "
-    "paddingTop: paddingTop, paddingRight: paddingRight, paddingBottom: paddingBottom, paddingLeft: paddingLeft, "
-    "borderTop: borderTop, borderRight: borderRight, borderBottom: borderBottom, borderLeft: borderLeft }; })";
 
 // Leaves no exception pending.
 void clear_pending_exception(napi_env env) {
@@ -33,7 +21,7 @@ void clear_pending_exception(napi_env env) {
 // The object made by the environment's maker, or null when there is none or
 // it could not run (no JavaScript may run at this moment, or the stack is
 // exhausted): the caller then defines the properties itself.
-napi_value made_object(napi_env env, const std::array<napi_value, 12>& numbers) {
+napi_value made_object(napi_env env, const std::array<napi_value, layout::kLayoutFieldCount>& numbers) {
   const EnvironmentData* data = environment_data(env);
   if (data == nullptr || data->layout_result_maker == nullptr) return nullptr;
   napi_value maker = nullptr;
@@ -54,7 +42,7 @@ napi_ref create_layout_result_maker(napi_env env) {
   napi_value source = nullptr;
   napi_value maker = nullptr;
   napi_ref reference = nullptr;
-  if (napi_create_string_utf8(env, kMakerSource.data(), kMakerSource.size(), &source) != napi_ok ||
+  if (napi_create_string_utf8(env, js::kLayoutResultMaker.data(), js::kLayoutResultMaker.size(), &source) != napi_ok ||
       napi_run_script(env, source, &maker) != napi_ok || napi_create_reference(env, maker, 1, &reference) != napi_ok) {
     clear_pending_exception(env);
     return nullptr;
@@ -63,30 +51,25 @@ napi_ref create_layout_result_maker(napi_env env) {
 }
 
 CallResult<napi_value> write_layout_result(napi_env env, const layout::LayoutResult& result) {
-  const std::array<float, 12> values{result.x,
-                                     result.y,
-                                     result.width,
-                                     result.height,
-                                     result.padding_top,
-                                     result.padding_right,
-                                     result.padding_bottom,
-                                     result.padding_left,
-                                     result.border_top,
-                                     result.border_right,
-                                     result.border_bottom,
-                                     result.border_left};
-  std::array<napi_value, 12> numbers{};
+  std::array<napi_value, layout::kLayoutFieldCount> numbers{};
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    const napi_status status = napi_create_double(env, static_cast<double>(values[i]), &numbers[i]);
+    const napi_status status = napi_create_double(env, static_cast<double>(result[i]), &numbers[i]);
     if (status != napi_ok) {
       return fail(host_failure(status, "Failed to convert " + std::string(kDoublePhrase) + " into napi value"));
     }
   }
   if (const napi_value made = made_object(env, numbers)) return made;
 
-  std::array<napi_property_descriptor, 12> properties{};
+  std::array<napi_property_descriptor, layout::kLayoutFieldCount> properties{};
   for (std::size_t i = 0; i < properties.size(); ++i) {
-    properties[i] = {kNames[i], nullptr, nullptr, nullptr, nullptr, numbers[i], napi_default_jsproperty, nullptr};
+    properties[i] = {layout::kLayoutFieldNames[i].data(),
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     numbers[i],
+                     napi_default_jsproperty,
+                     nullptr};
   }
   napi_value object = nullptr;
   napi_status status = napi_create_object(env, &object);

@@ -4,8 +4,11 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "pavona_layout/addon.h"
+#include "addon.h"
+#include "pavona_layout/embedded_js.h"
+#include "pavona_layout/keywords.h"
 
 namespace pavona::addon {
 namespace {
@@ -60,16 +63,10 @@ std::string quoted(std::string_view name) {
   return text;
 }
 
-// The texts that the pre-reader hands over as a number: every keyword of the
-// translation and the usual texts that fall back. Any other string is read
-// through Node-API. The pre-reader's switch is made from this list.
-constexpr std::array<std::string_view, 35> kKnownTexts{
-    "",         "absolute", "relative",      "static",       "none",         "flex",        "grid",   "block",
-    "hidden",   "scroll",   "visible",       "clip",         "row",          "row-reverse", "column", "column-reverse",
-    "nowrap",   "wrap",     "wrap-reverse",  "flex-start",   "flex-end",     "start",       "end",    "center",
-    "baseline", "stretch",  "space-between", "space-around", "space-evenly", "auto",        "px",     "%",
-    "em",       "rem",      "normal",
-};
+// The texts that the pre-reader hands over as their index: every keyword of
+// the translation and the usual texts that fall back. Any other string is
+// read through Node-API.
+using style::keywords::kKnownTexts;
 
 // What the pre-reader wrote for one lookup, and how its list ended.
 enum class PreRead : std::uint8_t { Absent, Number, Text, Object, Done, Stopped, Nothing };
@@ -83,6 +80,12 @@ struct PreReadList {
   std::size_t count = 0;
   napi_value stop_value = nullptr;  // the value of lookup `count` when the list stopped
   bool stopped = false;
+
+  void clear() {
+    count = 0;
+    stop_value = nullptr;
+    stopped = false;
+  }
 };
 
 // What one lookup gave: a JavaScript value in `raw`, or what the pre-reader
@@ -277,65 +280,18 @@ CallResult<style::Dimension> read_dimension(Keys& keys, const Value& object) {
   return style::Dimension{value, std::move(unit)};
 }
 
-// The pre-reader: one JavaScript function per environment that makes the
-// lookups of a whole LayoutStyle with the engine's property caches, in the
-// order and with the stops of the readers above, so that no getter or proxy
-// trap runs that they would not run. It goes on while every value is one that
-// the readers take without running JavaScript (undefined, a number, a known
-// text, an object whose fields come next) and stops right after the first
-// other value, which it returns: the readers convert that one and make any
-// later lookups themselves. It writes a kind and a number per lookup into two
-// typed arrays over the environment's buffer, and calls no built-in function
-// that a script could replace.
-std::string pre_reader_source() {
-  const auto kind = [](PreRead k) { return std::to_string(static_cast<int>(k)); };
-  std::string known;
-  for (std::size_t i = 0; i < kKnownTexts.size(); ++i) {
-    known.append("case \"").append(kKnownTexts[i]).append("\": return ").append(std::to_string(i)).append("; ");
-  }
-  const std::string absent = "{ kinds[n++] = " + kind(PreRead::Absent) + "; return false; }";
-  std::string source = "(function (kinds, numbers) { 'use strict'; var n = 0, stop;\n";
-  source += "function known(v) { switch (v) { " + known + "} return -1; }\n";
-  source += "function keyword(v) { var k = typeof v === 'string' ? known(v) : -1;";
-  source += " if (k < 0) { stop = v; return true; } kinds[n] = " + kind(PreRead::Text) + "; numbers[n++] = k;";
-  source += " return false; }\n";
-  source += "function text(v) { if (v === undefined) " + absent + " return keyword(v); }\n";
-  source += "function number(v) { if (v === undefined) " + absent;
-  source += " if (typeof v !== 'number') { stop = v; return true; }";
-  source += " kinds[n] = " + kind(PreRead::Number) + "; numbers[n++] = v; return false; }\n";
-  source += "function object(v) { if (typeof v !== 'object' || v === null) { stop = v; return false; }";
-  source += " kinds[n++] = " + kind(PreRead::Object) + "; return true; }\n";
-  source += "function dimension(v) { if (v === undefined) " + absent + " if (!object(v)) return true;";
-  source += " var x = v.value; if (typeof x !== 'number') { stop = x; return true; }";
-  source += " kinds[n] = " + kind(PreRead::Number) + "; numbers[n++] = x; return keyword(v.unit); }\n";
-  source += "function edges(v) { if (v === undefined) " + absent + " if (!object(v)) return true;";
-  source += " return number(v.top) || number(v.right) || number(v.bottom) || number(v.left); }\n";
-  source += "return function (o) { n = 0; stop = undefined;";
-  source += " if (typeof o !== 'object' || o === null) { kinds[0] = " + kind(PreRead::Nothing) + "; return; }\n";
-  source += " var stopped = text(o.position) || text(o.display) || text(o.overflow) || dimension(o.width) ||";
-  source += " dimension(o.height) || dimension(o.minWidth) || dimension(o.minHeight) || dimension(o.maxWidth) ||";
-  source += " dimension(o.maxHeight) || text(o.flexDirection) || text(o.flexWrap) || number(o.flexGrow) ||";
-  source += " number(o.flexShrink) || dimension(o.flexBasis) || text(o.alignItems) || text(o.alignSelf) ||";
-  source += " text(o.alignContent) || text(o.justifyContent) || edges(o.margin) || edges(o.padding) ||";
-  source += " edges(o.border) || number(o.gap) || number(o.columnGap) || number(o.rowGap);\n";
-  source += " kinds[n] = stopped ? " + kind(PreRead::Stopped) + " : " + kind(PreRead::Done) + ";";
-  source += " var value = stop; stop = undefined; return value; }; })";
-  return source;
-}
-
 // Runs the environment's pre-reader on a style value. Nothing is pre-read
 // when there is no pre-reader, when it is already running (a getter that
 // calls back into a tree) or when it cannot run; a JavaScript exception from
 // a getter or a trap ends the read as it would end a lookup.
-CallResult<PreReadList> pre_read(napi_env env, napi_value object) {
-  PreReadList list;
-  EnvironmentData* data = environment_data(env);
-  if (data == nullptr || data->pre_reader == nullptr || data->pre_reader_running) return list;
+CallResult<void> pre_read(napi_env env, EnvironmentData* data, napi_value object, PreReadList& list) {
+  list.clear();
+  if (data == nullptr || data->pre_reader == nullptr || data->pre_reader_running) return {};
   napi_value reader = nullptr;
   napi_value receiver = nullptr;
   if (napi_get_reference_value(env, data->pre_reader, &reader) != napi_ok || reader == nullptr ||
       napi_get_undefined(env, &receiver) != napi_ok) {
-    return list;
+    return {};
   }
   napi_value stop_value = nullptr;
   data->pre_reader_running = true;
@@ -344,7 +300,7 @@ CallResult<PreReadList> pre_read(napi_env env, napi_value object) {
   if (status == napi_pending_exception) {
     return fail(host_failure(status, "Failed to get property with field " + quoted(name_of(Key::position))));
   }
-  if (status != napi_ok) return list;
+  if (status != napi_ok) return {};
   const auto* numbers = reinterpret_cast<const double*>(data->pre_read_buffer);
   const auto* kinds = reinterpret_cast<const std::uint8_t*>(data->pre_read_buffer + kPreReadCapacity * sizeof(double));
   std::size_t count = 0;
@@ -353,33 +309,66 @@ CallResult<PreReadList> pre_read(napi_env env, napi_value object) {
     list.numbers[count] = numbers[count];
     ++count;
   }
-  if (count == kPreReadCapacity || kinds[count] == static_cast<std::uint8_t>(PreRead::Nothing)) return PreReadList{};
+  if (count == kPreReadCapacity || kinds[count] == static_cast<std::uint8_t>(PreRead::Nothing)) {
+    list.clear();
+    return {};
+  }
   list.count = count;
   list.stopped = kinds[count] == static_cast<std::uint8_t>(PreRead::Stopped);
   list.stop_value = stop_value;
-  return list;
+  return {};
+}
+
+// The pre-reader's factory arguments after the two typed arrays: the known
+// texts, and the code of each kind of lookup by name.
+bool make_factory_arguments(napi_env env, napi_value& texts, napi_value& codes) {
+  if (napi_create_array_with_length(env, kKnownTexts.size(), &texts) != napi_ok) return false;
+  for (std::size_t i = 0; i < kKnownTexts.size(); ++i) {
+    napi_value text = nullptr;
+    if (napi_create_string_utf8(env, kKnownTexts[i].data(), kKnownTexts[i].size(), &text) != napi_ok ||
+        napi_set_element(env, texts, static_cast<std::uint32_t>(i), text) != napi_ok) {
+      return false;
+    }
+  }
+  static constexpr std::array<std::pair<const char*, PreRead>, 7> kCodes{{
+      {"absent", PreRead::Absent},
+      {"number", PreRead::Number},
+      {"text", PreRead::Text},
+      {"object", PreRead::Object},
+      {"done", PreRead::Done},
+      {"stopped", PreRead::Stopped},
+      {"nothing", PreRead::Nothing},
+  }};
+  if (napi_create_object(env, &codes) != napi_ok) return false;
+  for (const auto& [name, kind] : kCodes) {
+    napi_value code = nullptr;
+    if (napi_create_uint32(env, static_cast<std::uint32_t>(kind), &code) != napi_ok ||
+        napi_set_named_property(env, codes, name, code) != napi_ok) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 bool create_pre_reader(napi_env env, EnvironmentData& data) {
-  const std::string source = pre_reader_source();
   napi_value script = nullptr;
   napi_value factory = nullptr;
   napi_value buffer = nullptr;
   void* bytes = nullptr;
-  std::array<napi_value, 2> views{};
+  std::array<napi_value, 4> arguments{};
   napi_value receiver = nullptr;
   napi_value reader = nullptr;
   const bool made =
-      napi_create_string_utf8(env, source.data(), source.size(), &script) == napi_ok &&
+      napi_create_string_utf8(env, js::kStylePreReader.data(), js::kStylePreReader.size(), &script) == napi_ok &&
       napi_run_script(env, script, &factory) == napi_ok &&
       napi_create_arraybuffer(env, kPreReadCapacity * (sizeof(double) + 1), &bytes, &buffer) == napi_ok &&
       napi_create_typedarray(env, napi_uint8_array, kPreReadCapacity, buffer, kPreReadCapacity * sizeof(double),
-                             &views[0]) == napi_ok &&
-      napi_create_typedarray(env, napi_float64_array, kPreReadCapacity, buffer, 0, &views[1]) == napi_ok &&
-      napi_get_undefined(env, &receiver) == napi_ok &&
-      napi_call_function(env, receiver, factory, views.size(), views.data(), &reader) == napi_ok &&
+                             &arguments[0]) == napi_ok &&
+      napi_create_typedarray(env, napi_float64_array, kPreReadCapacity, buffer, 0, &arguments[1]) == napi_ok &&
+      make_factory_arguments(env, arguments[2], arguments[3]) && napi_get_undefined(env, &receiver) == napi_ok &&
+      napi_call_function(env, receiver, factory, arguments.size(), arguments.data(), &reader) == napi_ok &&
       napi_create_reference(env, reader, 1, &data.pre_reader) == napi_ok;
   if (!made) {
     bool pending = false;
@@ -408,11 +397,12 @@ CallResult<napi_ref> create_style_keys(napi_env env) {
   return reference;
 }
 
-CallResult<style::LayoutStyle> read_layout_style(napi_env env, napi_value value) {
-  PAVONA_TRY(const PreReadList pre_read_list, pre_read(env, value));
+// Fills `s`, which starts empty, from the style value.
+CallResult<void> read_layout_style(napi_env env, EnvironmentData* data, napi_value value, PreReadList& pre_read_list,
+                                   style::LayoutStyle& s) {
+  PAVONA_CHECK(pre_read(env, data, value, pre_read_list));
   Keys keys(env, pre_read_list);
   const Value object{PreRead::Absent, value, 0.0};
-  style::LayoutStyle s;
   constexpr std::string_view kType = "LayoutStyle";
   PAVONA_CHECK(read_field(keys, object, Key::position, kType, s.position, text_field));
   PAVONA_CHECK(read_field(keys, object, Key::display, kType, s.display, text_field));
@@ -438,7 +428,49 @@ CallResult<style::LayoutStyle> read_layout_style(napi_env env, napi_value value)
   PAVONA_CHECK(read_field(keys, object, Key::gap, kType, s.gap, number_field));
   PAVONA_CHECK(read_field(keys, object, Key::columnGap, kType, s.column_gap, number_field));
   PAVONA_CHECK(read_field(keys, object, Key::rowGap, kType, s.row_gap, number_field));
-  return s;
+  return {};
+}
+
+// What one style read works in: the pre-read lookups and the record.
+struct StyleReadRoom {
+  PreReadList pre_read;
+  style::LayoutStyle style;
+};
+
+// Rooms beyond this many are freed when the last read ends: deep nesting is rare.
+constexpr std::size_t kSpareStyleReadRooms = 4;
+
+StyleRead::StyleRead(napi_env env) : env_(env), data_(environment_data(env)), room_(nullptr) {
+  if (data_ == nullptr) {
+    room_ = new StyleReadRoom();
+    return;
+  }
+  std::vector<StyleReadRoom*>& rooms = data_->style_read_rooms;
+  if (data_->style_reads_in_progress == rooms.size()) rooms.push_back(new StyleReadRoom());
+  room_ = rooms[data_->style_reads_in_progress++];
+}
+
+StyleRead::~StyleRead() {
+  if (data_ == nullptr) {
+    delete room_;
+    return;
+  }
+  room_->style = style::LayoutStyle{};
+  std::vector<StyleReadRoom*>& rooms = data_->style_read_rooms;
+  if (--data_->style_reads_in_progress == 0 && rooms.size() > kSpareStyleReadRooms) {
+    for (std::size_t i = kSpareStyleReadRooms; i < rooms.size(); ++i) delete rooms[i];
+    rooms.resize(kSpareStyleReadRooms);
+  }
+}
+
+CallResult<const style::LayoutStyle*> StyleRead::layout_style(napi_value value) {
+  PAVONA_CHECK(read_layout_style(env_, data_, value, room_->pre_read, room_->style));
+  return &room_->style;
+}
+
+void free_style_read_rooms(EnvironmentData& data) {
+  for (StyleReadRoom* room : data.style_read_rooms) delete room;
+  data.style_read_rooms.clear();
 }
 
 }  // namespace pavona::addon

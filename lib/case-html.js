@@ -1,0 +1,169 @@
+'use strict';
+// Turns a layout case into the HTML that the browser renders for it: the CSS
+// emulation shared by the conformance fixtures (tools/fixtures) and the
+// viewer's HTML view and compare mode. The mapping from our style vocabulary
+// to CSS lives here and nowhere else: keywords, units and fallbacks follow
+// the style translation of the addon. Every node is a border-box element,
+// every text leaf holds one child of its measured size, and the root is an
+// inline-level box inside a containing block of the available size.
+
+const SEL_NODE = 'data-node';
+const SEL_TEXT = 'data-text';
+
+function num(v) {
+  return String(v);
+}
+
+function length(dimension) {
+  if (dimension.unit === 'auto') return 'auto';
+  if (dimension.unit === '%') return `${num(dimension.value)}%`;
+  return `${num(dimension.value)}px`;
+}
+
+function maxLength(dimension) {
+  return dimension.unit === 'auto' ? 'none' : length(dimension);
+}
+
+function edges(e) {
+  const side = (v) => `${num(v ?? 0)}px`;
+  const given = e ?? {};
+  return `${side(given.top)} ${side(given.right)} ${side(given.bottom)} ${side(given.left)}`;
+}
+
+function display(style, isRoot) {
+  if (style.display === 'none') return 'none';
+  const grid = style.display === 'grid';
+  if (isRoot) return grid ? 'inline-grid' : 'inline-flex';
+  return grid ? 'grid' : 'flex';
+}
+
+function flexDirection(text) {
+  switch (text) {
+    case 'row':
+    case 'row-reverse':
+    case 'column-reverse':
+      return text;
+    default:
+      return 'column';
+  }
+}
+
+function flexWrap(text) {
+  return text === 'wrap' || text === 'wrap-reverse' ? text : 'nowrap';
+}
+
+function alignItems(text) {
+  switch (text) {
+    case 'flex-start':
+    case 'start':
+      return 'flex-start';
+    case 'flex-end':
+    case 'end':
+      return 'flex-end';
+    case 'center':
+    case 'baseline':
+      return text;
+    default:
+      return 'stretch';
+  }
+}
+
+function alignContent(text) {
+  switch (text) {
+    case 'flex-start':
+    case 'start':
+      return 'flex-start';
+    case 'flex-end':
+    case 'end':
+      return 'flex-end';
+    case 'center':
+    case 'space-between':
+    case 'space-around':
+    case 'space-evenly':
+      return text;
+    default:
+      return 'stretch';
+  }
+}
+
+function justifyContent(text) {
+  switch (text) {
+    case 'flex-end':
+    case 'end':
+      return 'flex-end';
+    case 'center':
+    case 'space-between':
+    case 'space-around':
+    case 'space-evenly':
+      return text;
+    default:
+      return 'flex-start';
+  }
+}
+
+// The CSS declarations of one node's element.
+function declarations(style, isRoot) {
+  const d = ['box-sizing:border-box'];
+  d.push(`position:${style.position === 'absolute' ? 'absolute' : 'relative'}`);
+  d.push(`display:${display(style, isRoot)}`);
+  if (isRoot) d.push('vertical-align:top');
+  if (style.overflow === 'hidden' || style.overflow === 'scroll') {
+    d.push(`overflow:${style.overflow}`, 'scrollbar-width:none');
+  }
+  if (style.width) d.push(`width:${length(style.width)}`);
+  if (style.height) d.push(`height:${length(style.height)}`);
+  if (style.minWidth) d.push(`min-width:${length(style.minWidth)}`);
+  if (style.minHeight) d.push(`min-height:${length(style.minHeight)}`);
+  if (style.maxWidth) d.push(`max-width:${maxLength(style.maxWidth)}`);
+  if (style.maxHeight) d.push(`max-height:${maxLength(style.maxHeight)}`);
+  if (style.flexDirection !== undefined) d.push(`flex-direction:${flexDirection(style.flexDirection)}`);
+  if (style.flexWrap !== undefined) d.push(`flex-wrap:${flexWrap(style.flexWrap)}`);
+  if (style.flexGrow !== undefined) d.push(`flex-grow:${num(style.flexGrow)}`);
+  if (style.flexShrink !== undefined) d.push(`flex-shrink:${num(style.flexShrink)}`);
+  if (style.flexBasis) d.push(`flex-basis:${length(style.flexBasis)}`);
+  if (style.alignItems !== undefined) d.push(`align-items:${alignItems(style.alignItems)}`);
+  if (style.alignSelf !== undefined) d.push(`align-self:${alignItems(style.alignSelf)}`);
+  if (style.alignContent !== undefined) d.push(`align-content:${alignContent(style.alignContent)}`);
+  if (style.justifyContent !== undefined) d.push(`justify-content:${justifyContent(style.justifyContent)}`);
+  d.push(`margin:${edges(style.margin)}`);
+  d.push(`padding:${edges(style.padding)}`);
+  d.push(`border-style:solid`, `border-width:${edges(style.border)}`);
+  d.push(`column-gap:${num(style.columnGap ?? style.gap ?? 0)}px`);
+  d.push(`row-gap:${num(style.rowGap ?? style.gap ?? 0)}px`);
+  return d.join(';');
+}
+
+function textElement(text) {
+  const [w, h] = text ?? [0, 0];
+  return (
+    `<div ${SEL_TEXT} style="width:${num(w)}px;height:${num(h)}px;flex:none;` +
+    'box-sizing:content-box;margin:0;padding:0;border:0"></div>'
+  );
+}
+
+function nodeElement(node, isRoot) {
+  const children = node.children ?? [];
+  const inner = children.length === 0 ? textElement(node.text) : children.map((c) => nodeElement(c, false)).join('');
+  return `<div ${SEL_NODE} style="${declarations(node.style ?? {}, isRoot)}">${inner}</div>`;
+}
+
+// The containing block of the available size with the root inside it as an
+// inline-level box.
+function caseMarkup(layoutCase) {
+  const { width, height } = layoutCase.available;
+  const block =
+    `width:${num(width)}px;height:${height === null ? 'auto' : `${num(height)}px`};` +
+    'margin:0;padding:0;border:0;line-height:0;display:block;box-sizing:content-box';
+  return `<div id="containing-block" style="${block}">${nodeElement(layoutCase.root, true)}</div>`;
+}
+
+// The whole page of a case.
+function caseHtml(layoutCase) {
+  return (
+    '<!DOCTYPE html><html><head><meta charset="utf-8">' +
+    `<title>${layoutCase.name}</title></head>` +
+    `<body style="margin:0;padding:0">${caseMarkup(layoutCase)}</body></html>`
+  );
+}
+
+module.exports = { caseHtml, caseMarkup, declarations, SEL_NODE, SEL_TEXT };

@@ -1,0 +1,156 @@
+'use strict';
+// The two JavaScript programs that the addon embeds at build time, run here
+// on their own: the style pre-reader and the layout result maker.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const vm = require('node:vm');
+
+const JS_DIR = path.join(__dirname, '..', '..', 'src', 'addon', 'js');
+const PRE_READER = path.join(JS_DIR, 'style_pre_reader.js');
+const MAKER = path.join(JS_DIR, 'layout_result_maker.js');
+const LAYOUT_FIELDS = require('../../src/layout/layout_fields.json');
+const KEYWORDS = require('../../src/style/keywords.json');
+
+// The script's value, as the addon's napi_run_script sees it.
+const load = (file) => vm.runInThisContext(fs.readFileSync(file, 'utf8'), { filename: file });
+
+test('each embedded program is a script that parses', () => {
+  for (const file of [PRE_READER, MAKER]) {
+    const checked = spawnSync(process.execPath, ['--check', file], { encoding: 'utf8' });
+    assert.equal(checked.status, 0, `${file}: ${checked.stderr}`);
+    assert.equal(typeof load(file), 'function');
+  }
+});
+
+test('the layout result maker makes a plain object of the layout numbers in their order', () => {
+  const make = load(MAKER);
+  assert.equal(make.length, LAYOUT_FIELDS.length);
+  const numbers = LAYOUT_FIELDS.map((_, i) => i + 0.5);
+  const box = make(...numbers);
+  assert.equal(Object.getPrototypeOf(box), Object.prototype);
+  assert.deepEqual(Reflect.ownKeys(box), LAYOUT_FIELDS);
+  LAYOUT_FIELDS.forEach((field, i) => {
+    assert.deepEqual(Object.getOwnPropertyDescriptor(box, field), {
+      value: numbers[i],
+      writable: true,
+      enumerable: true,
+      configurable: true,
+    });
+  });
+});
+
+// ---------------------------------------------------------------------------
+// The pre-reader, with the codes and known texts that the addon hands it.
+
+const CODES = { absent: 0, number: 1, text: 2, object: 3, done: 4, stopped: 5, nothing: 6 };
+const NAMES = Object.fromEntries(Object.entries(CODES).map(([name, code]) => [code, name]));
+const TEXTS = [
+  ...new Set([
+    ...Object.values(KEYWORDS.fields).flatMap((field) => Object.keys(field.keywords)),
+    ...KEYWORDS.extraKnownTexts,
+  ]),
+];
+
+// Runs the pre-reader on a value: what it returned, and each lookup it wrote
+// as [kind] or [kind, number] (a known text as the text), up to the end mark.
+function preRead(value) {
+  const kinds = new Uint8Array(64);
+  const numbers = new Float64Array(64);
+  const read = load(PRE_READER)(kinds, numbers, TEXTS, CODES);
+  const returned = read(value);
+  const lookups = [];
+  for (let i = 0; i < 64; i++) {
+    const kind = NAMES[kinds[i]];
+    if (kind === 'number') lookups.push([kind, numbers[i]]);
+    else if (kind === 'text') lookups.push([kind, TEXTS[numbers[i]]]);
+    else lookups.push([kind]);
+    if (kind === 'done' || kind === 'stopped' || kind === 'nothing') break;
+  }
+  return { returned, lookups };
+}
+
+// The lookups of the fields after the first `count`, all absent.
+const absentFrom = (count) => new Array(24 - count).fill(['absent']);
+
+test('the pre-reader writes one entry per lookup and stops right after the first value it cannot take', () => {
+  const symbol = Symbol('s');
+  const cases = [
+    { name: 'not an object', style: 5, returned: undefined, lookups: [['nothing']] },
+    { name: 'null', style: null, returned: undefined, lookups: [['nothing']] },
+    { name: 'empty style', style: {}, returned: undefined, lookups: [...absentFrom(0), ['done']] },
+    {
+      name: 'known texts and a dimension',
+      style: { position: 'absolute', display: 'grid', overflow: '', width: { value: 2.5, unit: '%' } },
+      returned: undefined,
+      lookups: [['text', 'absolute'], ['text', 'grid'], ['text', ''], ['object'], ['number', 2.5], ['text', '%'],
+        ...absentFrom(4), ['done']],
+    },
+    {
+      name: 'an unknown text stops the read',
+      style: { position: 'fixed', display: 'none' },
+      returned: 'fixed',
+      lookups: [['stopped']],
+    },
+    {
+      name: 'a keyword of another case is unknown',
+      style: { display: 'Flex' },
+      returned: 'Flex',
+      lookups: [['absent'], ['stopped']],
+    },
+    {
+      name: 'a text that names a property of Object.prototype is unknown',
+      style: { display: 'constructor' },
+      returned: 'constructor',
+      lookups: [['absent'], ['stopped']],
+    },
+    {
+      name: 'a number field that holds a string',
+      style: { flexGrow: '1' },
+      returned: '1',
+      lookups: [...absentFrom(13), ['stopped']],
+    },
+    {
+      name: 'a dimension that is no object is handed back',
+      style: { width: 100 },
+      returned: 100,
+      lookups: [['absent'], ['absent'], ['absent'], ['stopped']],
+    },
+    {
+      name: 'a dimension without a number value',
+      style: { width: { value: symbol, unit: 'px' } },
+      returned: symbol,
+      lookups: [['absent'], ['absent'], ['absent'], ['object'], ['stopped']],
+    },
+    {
+      name: 'edges read side by side',
+      style: { margin: { top: 1, left: -2 }, padding: { right: 'x' } },
+      returned: 'x',
+      lookups: [...absentFrom(6), ['object'], ['number', 1], ['absent'], ['absent'], ['number', -2], ['object'],
+        ['absent'], ['stopped']],
+    },
+  ];
+  for (const c of cases) assert.deepEqual(preRead(c.style), { returned: c.returned, lookups: c.lookups }, c.name);
+});
+
+test('the pre-reader knows every keyword of the table and hands back every other text', () => {
+  for (const text of TEXTS) {
+    assert.deepEqual(preRead({ position: text }).lookups[0], ['text', text], text);
+  }
+  for (const text of ['fixed', 'Row', ' row', 'toString', '__proto__', '0']) {
+    assert.deepEqual(preRead({ position: text }), { returned: text, lookups: [['stopped']] }, text);
+  }
+});
+
+test('a getter that throws ends the pre-read with its exception, and the next read starts afresh', () => {
+  const kinds = new Uint8Array(64);
+  const numbers = new Float64Array(64);
+  const read = load(PRE_READER)(kinds, numbers, TEXTS, CODES);
+  const failure = new Error('getter');
+  assert.throws(() => read({ display: 'grid', get overflow() { throw failure; } }), (e) => e === failure);
+  assert.equal(read({ position: 'relative', display: 'bogus' }), 'bogus');
+  assert.deepEqual([...kinds.slice(0, 2)], [CODES.text, CODES.stopped]);
+  assert.equal(TEXTS[numbers[0]], 'relative');
+});
