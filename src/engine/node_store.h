@@ -14,6 +14,13 @@ namespace pavona::engine {
 using NodeIndex = std::uint32_t;
 inline constexpr NodeIndex kNoNode = 0;
 
+struct RoundingExtent {
+  float left = 0.0f;
+  float right = 0.0f;
+  float top = 0.0f;
+  float bottom = 0.0f;
+};
+
 struct Node {
   Style style;
   std::vector<NodeIndex> children;
@@ -25,8 +32,10 @@ struct Node {
   bool has_text = false;
   // The final layouts of this node and of its whole subtree are what rounding
   // makes of their current unrounded layouts with this node's absolute
-  // unrounded edges at rounded_left, rounded_top. Whatever may change an
-  // unrounded layout, a child list or such a final layout clears it.
+  // unrounded edges at rounded_left, rounded_top (the node's own location,
+  // margins and order aside, which round on their own). Whatever may change
+  // another part of an unrounded layout, a child list or such a final layout
+  // clears it.
   bool rounded = false;
   // The computation epoch in which the node and its ancestors were last
   // marked dirty (see NodeStore::computation_epoch).
@@ -34,6 +43,9 @@ struct Node {
   TextDimensions text;
   float rounded_left = 0.0f;
   float rounded_top = 0.0f;
+  // Bounds of every absolute position that rounding the subtree there added
+  // up, as offsets from rounded_left, rounded_top.
+  RoundingExtent rounded_extent;
   Layout unrounded;
   Layout final_layout;
 };
