@@ -72,6 +72,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
 
 LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input,
                                  const LayoutCache::Key& asked) {
+  if constexpr (kCountLayouts) ++context.store().layout_counts().layouts;
   const Node& data = context.store()[node];
   if (data.style.display == Display::None) {
     if (input.run_mode == RunMode::PerformLayout) layout_hidden(context, node);
@@ -92,6 +93,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     } else if (context.style(node).display == Display::Grid) {
       output = compute_grid_layout(context, node, input);
     } else {
+      if constexpr (kCountLayouts) ++context.store().layout_counts().flex_runs;
       output = compute_flex_layout(context, node, input);
     }
     LayoutCache& cache = context.store()[node].cache;

@@ -75,6 +75,9 @@ class NodeStore {
     return slots_.capacity() * sizeof(Slot) + free_slots_.capacity() * sizeof(NodeIndex);
   }
 
+  LayoutCounts& layout_counts() { return layout_counts_; }
+  const LayoutCounts& layout_counts() const { return layout_counts_; }
+
   // Counts computations; caches fill only during one.
   std::uint32_t computation_epoch() const { return computation_epoch_; }
   void begin_computation();
@@ -99,6 +102,7 @@ class NodeStore {
   std::size_t live_count_ = 0;
   std::uint32_t computation_epoch_ = 1;
   std::optional<LayoutDepth> layout_depth_;
+  LayoutCounts layout_counts_;
 };
 
 }  // namespace pavona::engine

@@ -151,5 +151,6 @@ void Tree::mark_dirty(NodeHandle node) { mark_dirty_chain(*store_, node.index); 
 
 const Layout& Tree::layout(NodeHandle node) const { return (*store_)[node.index].final_layout; }
 const Layout& Tree::unrounded_layout(NodeHandle node) const { return (*store_)[node.index].unrounded; }
+const LayoutCounts& Tree::layout_counts() const { return store_->layout_counts(); }
 
 }  // namespace pavona::engine
