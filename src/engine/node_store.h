@@ -26,8 +26,6 @@ struct Node {
   std::vector<NodeIndex> children;
   // Next to the child list, which every lookup of the cache reads as well.
   LayoutCache cache;
-  // LayoutCache::leaf_key_mask of the style; kept with every change of style.
-  std::uint16_t leaf_key_mask = LayoutCache::leaf_key_mask(Style{});
   NodeIndex parent = kNoNode;
   bool has_text = false;
   // The final layouts of this node and of its whole subtree are what rounding

@@ -115,7 +115,9 @@ TEST(LayoutTreeEdits, TextDimensionsAreNarrowedToFloats) {
   EXPECT_TRUE(std::isinf(text->height));
 }
 
-// A chain root > middle > leaf, laid out so that every node holds a cached result.
+// A chain root > middle > leaf beside other, laid out so that every node holds
+// a cached result: leaf and other hold a child each, as a node without
+// children keeps no cache.
 struct Chain {
   LayoutTree tree;
   JsNodeId root, middle, leaf, other;
@@ -128,6 +130,8 @@ struct Chain {
     EXPECT_TRUE(tree.insert_child(root, middle, 0).ok());
     EXPECT_TRUE(tree.insert_child(middle, leaf, 0).ok());
     EXPECT_TRUE(tree.insert_child(root, other, 1).ok());
+    EXPECT_TRUE(tree.insert_child(leaf, tree.create_node({}).value(), 0).ok());
+    EXPECT_TRUE(tree.insert_child(other, tree.create_node({}).value(), 0).ok());
     // Laid out from every node, so each holds a result whatever its container does with children.
     for (JsNodeId id : {leaf, other, middle, root}) EXPECT_TRUE(layout::lay_out_subtree(tree, id, 100, 50).ok());
   }
