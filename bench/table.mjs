@@ -5,6 +5,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { fixed, group } from './format.mjs';
+import { targetRows } from './targets.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const file = process.argv[2] ?? path.join(here, 'results.json');
@@ -27,10 +28,10 @@ function value(answer, phase, perCall) {
 }
 const ratio = (yoga, ours) => (yoga > 0 && ours > 0 ? `${(yoga / ours).toFixed(1)}x` : '');
 
-const documents = results.runs.filter((r) => r.kind === 'document');
+const documents = results.runs.filter((r) => r.kind !== 'chain');
 const chains = results.runs.filter((r) => r.kind === 'chain');
 const lines = [];
-const header = ['phase', ...documents.map((r) => `document ${group(r.engines.pavona.nodes ?? r.size)}`)];
+const header = ['phase', ...documents.map((r) => `${r.kind} ${group(r.engines.pavona.nodes ?? r.size)}`)];
 lines.push(`| ${header.join(' | ')} |`);
 lines.push(`|${header.map((_, i) => (i === 0 ? ' --- ' : ' ---: ')).join('|')}|`);
 for (const [key, title, perCall] of PHASES) {
@@ -43,12 +44,12 @@ for (const [key, title, perCall] of PHASES) {
   });
   lines.push(`| ${title}${perCall ? ', ns per call' : ''} | ${cells.join(' | ')} |`);
 }
-const memory = Object.fromEntries(results.memory.map((m) => [m.engine, m]));
-if (memory.pavona?.afterBuild && memory.yoga?.afterBuild) {
-  const cells = documents.map((run, i) => {
-    if (i !== documents.length - 1) return '';
-    const ours = memory.pavona;
-    const yoga = memory.yoga;
+const memoryOf = (engine, kind) => results.memory.find((m) => m.engine === engine && (m.kind ?? 'document') === kind);
+if (results.memory.some((m) => m.afterBuild)) {
+  const cells = documents.map((run) => {
+    const ours = memoryOf('pavona', run.kind);
+    const yoga = memoryOf('yoga', run.kind);
+    if (!ours?.afterBuild || !yoga?.afterBuild || ours.size !== run.size) return '';
     return `${fixed(ours.afterBuild.rss)} / ${fixed(yoga.afterBuild.rss)} = **${ratio(yoga.afterBuild.rss, ours.afterBuild.rss)}**` +
       ` (after the first layout: ${fixed(ours.afterLayout.rss)} / ${fixed(yoga.afterLayout.rss)} = ` +
       `${ratio(yoga.afterLayout.rss, ours.afterLayout.rss)})`;
@@ -69,4 +70,10 @@ lines.push(`Cells: pavona_layout / yoga-layout in ns per node (medians of repeat
   `pavona_layout is faster or smaller). Machine: ${results.machine.cores} cores, ${results.machine.cpu}, ` +
   `${results.machine.memoryGiB} GiB, Node.js ${results.machine.node}, ${results.machine.platform}; ` +
   `\`${results.command}\`, ${results.date.slice(0, 10)}.`);
+lines.push('');
+lines.push('| target | tree | yoga-layout | pavona_layout | figure | goal | met |');
+lines.push('| --- | --- | ---: | ---: | ---: | ---: | --- |');
+for (const t of targetRows(results)) {
+  lines.push(`| ${t.target} | ${t.tree} | ${t.yoga} | ${t.ours} | ${t.figure} | ${t.goal} | ${t.met ? 'yes' : 'no'} |`);
+}
 process.stdout.write(`${lines.join('\n')}\n`);

@@ -106,6 +106,69 @@ function addCard(b, row, next, pick, textSize) {
   }
 }
 
+// A "dashboard": a root column 1,280 wide of padded sections; each section a
+// wrapping row of cards sized 25%, 33.333% or 50%, in pixels, or by a flex
+// basis and grow, each with a min width; a card a column of a heading,
+// paragraphs (a percentage width or a max width) and list rows: an icon and a
+// growing column of a text line over a wrapping row of tags.
+export function dashboardTree(target, seed = 20261221) {
+  const next = random(seed ^ target);
+  const pick = (list) => list[Math.floor(next() * list.length)];
+  const b = new Builder();
+  const text = (low, high, height) => [Math.round((low + next() * (high - low)) * 10) / 10, height];
+
+  const root = b.add(-1, { flexDirection: 'column', width: px(1280), padding: edges(16), rowGap: 16 });
+  while (b.size < target) {
+    const section = b.add(root, {
+      flexDirection: 'row',
+      flexWrap: 'wrap',
+      padding: edges(12, 16),
+      border: edges(1),
+      gap: 12,
+      alignItems: pick(['flex-start', 'stretch']),
+    });
+    const cards = 4 + Math.floor(next() * 9);
+    for (let c = 0; c < cards && b.size < target; c++) addDashboardCard(b, section, next, pick, text);
+  }
+  return b.done('dashboard', target);
+}
+
+const CARD_WIDTHS = [
+  () => ({ width: percent(25), minWidth: px(200) }),
+  () => ({ width: percent(33.333), minWidth: px(240) }),
+  () => ({ width: percent(50), minWidth: px(280) }),
+  (next) => ({ width: px(160 + Math.floor(next() * 200)), minWidth: px(120) }),
+  (next) => ({ flexBasis: px(200 + Math.floor(next() * 160)), flexGrow: 1, minWidth: px(180) }),
+];
+
+function addDashboardCard(b, section, next, pick, text) {
+  const card = b.add(section, {
+    flexDirection: 'column',
+    padding: edges(12),
+    border: edges(1),
+    rowGap: 8,
+    ...pick(CARD_WIDTHS)(next),
+  });
+  b.add(card, { margin: edges(0, 0, 4, 0) }, text(60, 240, 22));
+  const paragraphs = 1 + Math.floor(next() * 2);
+  for (let p = 0; p < paragraphs; p++) {
+    const width = next() < 0.5 ? { width: percent(pick([100, 90, 75])) } : { maxWidth: px(pick([240, 320, 480])) };
+    b.add(card, { ...width, flexShrink: 1 }, text(120, 520, pick([36, 54, 72])));
+  }
+  const rows = 1 + Math.floor(next() * 3);
+  for (let r = 0; r < rows; r++) {
+    const row = b.add(card, { flexDirection: 'row', alignItems: 'flex-start', columnGap: 8 });
+    b.add(row, { width: px(16), height: px(16), flexShrink: 0, margin: edges(2, 0, 0, 0) });
+    const column = b.add(row, { flexDirection: 'column', flexGrow: 1, flexShrink: 1, flexBasis: px(0), rowGap: 4 });
+    b.add(column, {}, text(40, 260, 18));
+    const tags = b.add(column, { flexDirection: 'row', flexWrap: 'wrap', gap: 4 });
+    const count = 1 + Math.floor(next() * 3);
+    for (let t = 0; t < count; t++) {
+      b.add(tags, { padding: edges(2, 6), border: edges(1), flexShrink: 0 }, text(24, 72, 14));
+    }
+  }
+}
+
 // A chain of nested nodes: each node the only child of the one before, a
 // text leaf at the bottom.
 export function chainTree(target) {
@@ -117,14 +180,42 @@ export function chainTree(target) {
 }
 
 export function makeTree(kind, size) {
+  if (kind === 'dashboard') return dashboardTree(size);
   if (kind === 'document') return documentTree(size);
   if (kind === 'chain') return chainTree(size);
   throw new Error(`unknown tree kind ${kind}`);
 }
 
-// The text leaf that phase (d) changes: the one in the middle of the list.
-export function changedLeaf(tree) {
+// The edit of phase (d): a text leaf that alternates between its size and
+// another. In a document, the middle text leaf grows 17.25 wide. In a
+// dashboard, a paragraph (a text leaf of a card that sets a width or a max
+// width) is measured again as one more line, 17.25 wider and 18 taller: the
+// first paragraph of the tallest card of the middle section, by an estimate
+// from the description alone (the heights of the card's text leaves and
+// rows), so that the section grows and every section below it moves.
+export function leafEdit(tree) {
+  const leaf = tree.kind === 'dashboard' ? dashboardParagraph(tree) : middleTextLeaf(tree);
+  const [width, height] = tree.text[leaf];
+  const taller = tree.kind === 'dashboard' ? 18 : 0;
+  return { leaf, original: [width, height], resized: [width + 17.25, height + taller] };
+}
+
+function middleTextLeaf(tree) {
   const leaves = [];
   for (let i = 0; i < tree.text.length; i++) if (tree.text[i] !== null) leaves.push(i);
   return leaves[Math.floor(leaves.length / 2)];
+}
+
+function dashboardParagraph(tree) {
+  const children = tree.parent.map(() => []);
+  for (let i = 1; i < tree.parent.length; i++) children[tree.parent[i]].push(i);
+  const sections = children[0];
+  const section = sections[Math.floor(sections.length / 2)];
+  const isParagraph = (i) => tree.text[i] !== null && (tree.styles[i].width ?? tree.styles[i].maxWidth) !== undefined;
+  const estimate = (card) => children[card].reduce((sum, i) => sum + (tree.text[i] ? tree.text[i][1] : 40), 0);
+  let tallest = -1;
+  for (const card of children[section]) {
+    if (children[card].some(isParagraph) && (tallest < 0 || estimate(card) > estimate(tallest))) tallest = card;
+  }
+  return children[tallest].find(isParagraph);
 }

@@ -4,9 +4,15 @@
 //   node --expose-gc worker.mjs memory ENGINE KIND SIZE
 //   node --expose-gc worker.mjs depth  ENGINE SIZE      (exit 0 when a chain lays out)
 //   node --expose-gc worker.mjs calls  ENGINE           (single calls through the API)
+//   node --expose-gc worker.mjs counts BINARY KIND SIZE (the layout work that a
+//        build of the addon with layout counters does: the first layout and a
+//        one-leaf relayout)
 //
-// ENGINE is pavona or yoga, KIND is document or chain.
-import { changedLeaf, makeTree } from './trees.mjs';
+// ENGINE is pavona or yoga, KIND is dashboard, document or chain; BINARY a
+// pavona_layout.node.
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { leafEdit, makeTree } from './trees.mjs';
 
 const WIDTH = 1280;
 
@@ -38,7 +44,7 @@ function timeRepeated(step, budget, max) {
 }
 
 // One cycle of phases (a) to (f); every time in nanoseconds.
-async function cycle(tree, leaf) {
+async function cycle(tree, edit) {
   const t = {};
   let start = now();
   let built = engine.build(tree);
@@ -52,14 +58,15 @@ async function cycle(tree, leaf) {
 
   t.unchanged = timeRepeated(() => engine.layout(built, WIDTH), 20e6, 5000);
 
-  // The leaf alternates between two widths, so every step changes it.
-  const [width, height] = tree.text[leaf];
+  // The leaf alternates between two sizes, so every step changes it.
+  const { leaf, original, resized } = edit;
   t.oneLeaf = timeRepeated((i) => {
-    engine.setText(built, leaf, i % 2 === 0 ? width + 17.25 : width, height);
+    const [width, height] = i % 2 === 0 ? resized : original;
+    engine.setText(built, leaf, width, height);
     engine.layout(built, WIDTH);
   }, 50e6, 500);
   // Leave the tree as it was built, laid out.
-  engine.setText(built, leaf, width, height);
+  engine.setText(built, leaf, original[0], original[1]);
   engine.layout(built, WIDTH);
 
   start = now();
@@ -82,13 +89,13 @@ async function cycle(tree, leaf) {
 
 async function phases(kind, size, cycles) {
   const tree = makeTree(kind, size);
-  const leaf = changedLeaf(tree);
+  const edit = leafEdit(tree);
   const warmups = size >= 100000 ? 1 : 2;
-  for (let i = 0; i < warmups; i++) await cycle(tree, leaf);
+  for (let i = 0; i < warmups; i++) await cycle(tree, edit);
   const runs = [];
   let checksum = 0;
   for (let i = 0; i < cycles; i++) {
-    const result = await cycle(tree, leaf);
+    const result = await cycle(tree, edit);
     runs.push(result.times);
     checksum = result.checksum;
   }
@@ -174,16 +181,53 @@ async function calls() {
   return results;
 }
 
+// Layout work counted by a build with layout counters (`binary`), per node
+// and per flex container of the tree, for the first layout and for one
+// one-leaf relayout.
+async function counts(binary, kind, size) {
+  const addon = createRequire(import.meta.url)(path.resolve(binary));
+  if (typeof addon.layoutCounters !== 'function') throw new Error(`${binary} counts nothing (no layoutCounters)`);
+  const tree = makeTree(kind, size);
+  const nodes = tree.styles.length;
+  const hasChildren = new Uint8Array(nodes);
+  for (const p of tree.parent) if (p >= 0) hasChildren[p] = 1;
+  const containers = hasChildren.reduce((sum, v) => sum + v, 0);
+  const built = engine.build(tree, addon.LayoutTree);
+  const before = addon.layoutCounters(built.layoutTree);
+  engine.layout(built, WIDTH);
+  const first = addon.layoutCounters(built.layoutTree);
+  const { leaf, resized } = leafEdit(tree);
+  engine.setText(built, leaf, resized[0], resized[1]);
+  engine.layout(built, WIDTH);
+  const edited = addon.layoutCounters(built.layoutTree);
+  const difference = (a, b) => Object.fromEntries(Object.keys(b).map((key) => [key, b[key] - a[key]]));
+  const firstLayout = difference(before, first);
+  return {
+    kind,
+    size,
+    nodes,
+    containers,
+    firstLayout,
+    oneLeaf: difference(first, edited),
+    layoutsPerNode: firstLayout.layouts / nodes,
+    flexRunsPerContainer: firstLayout.flexRuns / containers,
+  };
+}
+
 let result;
 try {
-  engine = await import(`./engines/${engineName}.mjs`);
+  // In counts mode the engine is a binary of pavona_layout.
+  engine = await import(`./engines/${mode === 'counts' ? 'pavona' : engineName}.mjs`);
   if (mode === 'phases') result = await phases(rest[0], Number(rest[1]), Number(rest[2]));
   else if (mode === 'memory') result = await memory(rest[0], Number(rest[1]));
   else if (mode === 'depth') result = depth(Number(rest[0]));
   else if (mode === 'calls') result = await calls();
+  else if (mode === 'counts') result = await counts(engineName, rest[0], Number(rest[1]));
   else throw new Error(`unknown mode ${mode}`);
 } catch (error) {
   process.stdout.write(`${JSON.stringify({ error: String(error?.message ?? error).split('\n')[0] })}\n`);
   process.exit(2);
 }
+// The most memory this process held at once, for the bench's peak RSS.
+result.peakRss = process.resourceUsage().maxRSS * 1024;
 process.stdout.write(`${JSON.stringify(result)}\n`);

@@ -7,9 +7,10 @@ const { LayoutTree } = require(process.env.PAVONA_BENCH_ADDON || '../../index.js
 
 export const name = 'pavona_layout';
 
-// (a) create, style, insert, text sizes.
-export function build(tree) {
-  const layoutTree = new LayoutTree();
+// (a) create, style, insert, text sizes; with the LayoutTree class of another
+// build of the addon when one is given.
+export function build(tree, Tree = LayoutTree) {
+  const layoutTree = new Tree();
   const { styles, parent, text } = tree;
   const count = styles.length;
   const ids = new Array(count);

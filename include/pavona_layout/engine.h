@@ -215,6 +215,18 @@ inline constexpr std::size_t kMaxLayoutDepth = 250000;
 
 class NodeStore;
 
+// What the computations of a tree did, counted in builds with
+// PAVONA_LAYOUT_COUNTERS only (the benchmark's).
+struct LayoutCounts {
+  std::uint64_t layouts = 0;    // a node's size or layout asked, answered from its cache or not
+  std::uint64_t flex_runs = 0;  // the flex algorithm run for a container
+};
+#if defined(PAVONA_LAYOUT_COUNTERS)
+inline constexpr bool kCountLayouts = true;
+#else
+inline constexpr bool kCountLayouts = false;
+#endif
+
 class Tree {
  public:
   explicit Tree(std::size_t capacity = 16);
@@ -274,6 +286,9 @@ class Tree {
   const Layout& layout(NodeHandle node) const;
   // The fractional result of that computation.
   const Layout& unrounded_layout(NodeHandle node) const;
+  // The work of every computation so far; zero unless the engine was built
+  // with PAVONA_LAYOUT_COUNTERS.
+  const LayoutCounts& layout_counts() const;
 
   NodeStore& store() { return *store_; }
   const NodeStore& store() const { return *store_; }

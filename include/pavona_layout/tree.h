@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "pavona_layout/engine.h"
 #include "pavona_layout/error.h"
@@ -30,7 +32,7 @@ class NodeRegistry {
 
   NodeRegistry() = default;
   // A registry whose next id is `next_id`: lets tests reach the end of the ids.
-  explicit NodeRegistry(std::uint64_t next_id) : next_id_(next_id) {}
+  explicit NodeRegistry(std::uint64_t next_id) : first_id_(next_id), next_id_(next_id) {}
 
   // Fails with "No node ids left in this LayoutTree" once 4294967295 was handed out.
   CallResult<void> check_room() const;
@@ -38,15 +40,30 @@ class NodeRegistry {
   JsNodeId add(EngineHandle node);
   // The engine node of a registered id, or "Node {id} not found".
   CallResult<EngineHandle> find(JsNodeId id) const;
-  void remove(JsNodeId id) { nodes_.erase(id); }
-  // The bytes of the id map: its entries and its buckets.
-  std::size_t allocated_bytes() const {
-    return nodes_.size() * (sizeof(void*) + sizeof(decltype(nodes_)::value_type)) +
-           nodes_.bucket_count() * sizeof(void*);
-  }
+  void remove(JsNodeId id);
+  // The bytes of the id table: its chunks and their directory.
+  std::size_t allocated_bytes() const;
 
  private:
-  std::unordered_map<JsNodeId, EngineHandle> nodes_;
+  // Ids are handed out in order and never again, so they index a table: id
+  // first_id_ + i is entry i % kChunkSize of chunk i / kChunkSize, a removed
+  // one a null handle (slot 0). A chunk grows as its ids are handed out and
+  // goes once all of them were handed out and removed, so a tree that keeps
+  // making and removing nodes holds a table as large as the span of its live
+  // ids, in whole chunks.
+  static constexpr std::size_t kChunkSize = 4096;
+  struct Chunk {
+    std::vector<EngineHandle> nodes;
+    std::size_t live = 0;
+  };
+  struct Place {
+    std::size_t chunk;
+    std::size_t at;
+  };
+  // Where a registered id's entry is, or nothing.
+  std::optional<Place> place(JsNodeId id) const;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::uint64_t first_id_ = 0;
   std::uint64_t next_id_ = 0;
 };
 

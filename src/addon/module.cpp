@@ -4,6 +4,7 @@
 // the result conversion.
 #include <array>
 #include <string>
+#include <utility>
 
 #include "addon.h"
 #include "napi_host.h"
@@ -206,6 +207,42 @@ void finalize_environment(napi_env env, void* data, void*) {
   delete environment;
 }
 
+// layoutCounters(tree): the work of the tree's computations so far, as
+// { layouts, flexRuns }; exported by builds with PAVONA_LAYOUT_COUNTERS only.
+napi_value layout_counters(napi_env env, napi_callback_info info) {
+  auto call = [&]() -> CallResult<napi_value> {
+    PAVONA_TRY(const CallFrame<1> frame, read_call<1>(env, info));
+    PAVONA_TRY(tree::LayoutTree* const tree, find_tree(env, frame.arguments[0]));
+    const engine::LayoutCounts& counts = tree->engine_tree().layout_counts();
+    napi_value result = nullptr;
+    napi_status status = napi_create_object(env, &result);
+    const std::pair<const char*, std::uint64_t> fields[] = {{"layouts", counts.layouts},
+                                                            {"flexRuns", counts.flex_runs}};
+    for (const auto& [name, count] : fields) {
+      napi_value value = nullptr;
+      if (status == napi_ok) status = napi_create_double(env, static_cast<double>(count), &value);
+      if (status == napi_ok) status = napi_set_named_property(env, result, name, value);
+    }
+    if (status != napi_ok) return fail(host_failure(status, "Failed to report the layout counters"));
+    return result;
+  };
+  auto result = call();
+  if (!result) {
+    throw_record(env, result.take_error());
+    return nullptr;
+  }
+  return result.value();
+}
+
+CallResult<void> register_counters(napi_env env, napi_value exports) {
+  napi_value function = nullptr;
+  napi_status status =
+      napi_create_function(env, "layoutCounters", NAPI_AUTO_LENGTH, layout_counters, nullptr, &function);
+  if (status == napi_ok) status = napi_set_named_property(env, exports, "layoutCounters", function);
+  if (status != napi_ok) return fail(host_failure(status, "Failed to register `layoutCounters`"));
+  return {};
+}
+
 CallResult<void> register_class(napi_env env, napi_value exports) {
   const auto failure = [](napi_status status) {
     return fail(host_failure(status, "Failed to register class `LayoutTree`"));
@@ -246,6 +283,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
   create_pre_reader(env, *environment);
   status = napi_set_named_property(env, exports, "LayoutTree", constructor);
   if (status != napi_ok) return failure(status);
+  if constexpr (engine::kCountLayouts) return register_counters(env, exports);
   return {};
 }
 

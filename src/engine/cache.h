@@ -74,43 +74,12 @@ class LayoutCache {
     key.flags = static_cast<std::uint16_t>(flags);
     return key;
   }
-  // The flags a question to a node without children keeps, from its style:
-  // a leaf's size never depends on the width-only switch or on whether its
-  // known sizes are definite for percentages; its containing block matters
-  // only in an axis where a percentage needs it (padding and border take the
-  // width), and the content-sized switch only in an axis where its style sets
-  // a size, min or max. Questions that differ in nothing else share an answer.
-  static std::uint16_t leaf_key_mask(const Style& style) {
-    const auto percent = [](auto length) { return length.kind == decltype(length)::Kind::Percent; };
-    const auto any_percent = [&](const Edges<LengthPercentage>& e) {
-      return percent(e.left) || percent(e.right) || percent(e.top) || percent(e.bottom);
-    };
-    const bool parent_width = any_percent(style.padding) || any_percent(style.border) || percent(style.size.width) ||
-                              percent(style.min_size.width) || percent(style.max_size.width);
-    const bool parent_height =
-        percent(style.size.height) || percent(style.min_size.height) || percent(style.max_size.height);
-    const bool own_width =
-        !style.size.width.is_auto() || !style.min_size.width.is_auto() || !style.max_size.width.is_auto();
-    const bool own_height =
-        !style.size.height.is_auto() || !style.min_size.height.is_auto() || !style.max_size.height.is_auto();
-    unsigned mask = 0xffffu & ~unsigned{kIndefiniteWidth | kIndefiniteHeight | kWidthOnly};
-    if (!parent_width) mask &= ~unsigned{kParentWidth};
-    if (!parent_height) mask &= ~unsigned{kParentHeight};
-    if (!own_width) mask &= ~unsigned{kContentSizedWidth};
-    if (!own_height) mask &= ~unsigned{kContentSizedHeight};
-    return static_cast<std::uint16_t>(mask);
-  }
-  // The key a node's cache files a question under, leaving out what the
-  // node's answer cannot depend on. A leaf keeps the flags of its mask (see
-  // leaf_key_mask). A flex container's size and layout never read the
-  // available height (its items' spaces come from its own sizes). A grid
+  // The key a container's cache files a question under, leaving out what its
+  // answer cannot depend on: a flex container's size and layout never read
+  // the available height (its items' spaces come from its own sizes). A grid
   // container keeps the whole question.
-  static Key key_for(Key key, Display display, bool leaf, std::uint16_t leaf_mask) {
-    if (leaf) {
-      key.flags &= leaf_mask;
-      if (!(key.flags & kParentWidth)) key.values.parent_width = 0.0f;
-      if (!(key.flags & kParentHeight)) key.values.parent_height = 0.0f;
-    } else if (display != Display::Grid) {
+  static Key key_for(Key key, Display display) {
+    if (display != Display::Grid) {
       key.flags = static_cast<std::uint16_t>(key.flags & ~unsigned{kAvailableHeightKind});
       key.values.available_height = 0.0f;
     }

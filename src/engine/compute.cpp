@@ -24,7 +24,8 @@ OptionalSize styled_size(const Style& style, OptionalSize parent_size, Size<floa
 
 // Writes a laid-out node's own size, content size, padding and border. A
 // computed layout may have moved or resized any child, so the subtree needs
-// rounding again; a cached one left the children as they were. Out of line,
+// rounding again; a cached one left the children as they were, and a leaf
+// has none. Out of line,
 // so that the recursion through compute_node_layout keeps a small frame.
 [[gnu::noinline]] void write_own_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input,
                                         const LayoutOutput& output, bool computed) {
@@ -72,13 +73,24 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
 
 LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input,
                                  const LayoutCache::Key& asked) {
+  if constexpr (kCountLayouts) ++context.store().layout_counts().layouts;
   const Node& data = context.store()[node];
   if (data.style.display == Display::None) {
     if (input.run_mode == RunMode::PerformLayout) layout_hidden(context, node);
     return LayoutOutput{};
   }
-  const bool leaf = data.children.empty();
-  const LayoutCache::Key key = LayoutCache::key_for(asked, data.style.display, leaf, data.leaf_key_mask);
+  if (data.children.empty()) {
+    // A leaf keeps no cache: its box follows from its style and text size in
+    // fewer instructions than a lookup takes. Its full layouts count as
+    // computed ones (a size query that made one forgets its full layout).
+    const LayoutOutput output = compute_leaf_layout(context, node, input);
+    if (input.run_mode == RunMode::PerformLayout) {
+      context.count_computed_layout();
+      write_own_layout(context, node, input, output, false);
+    }
+    return output;
+  }
+  const LayoutCache::Key key = LayoutCache::key_for(asked, data.style.display);
 
   LayoutOutput output;
   bool computed = false;
@@ -87,11 +99,10 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
   } else {
     computed = true;
     const std::uint64_t computed_before = context.computed_layouts();
-    if (leaf) {
-      output = compute_leaf_layout(context, node, input);
-    } else if (context.style(node).display == Display::Grid) {
+    if (context.style(node).display == Display::Grid) {
       output = compute_grid_layout(context, node, input);
     } else {
+      if constexpr (kCountLayouts) ++context.store().layout_counts().flex_runs;
       output = compute_flex_layout(context, node, input);
     }
     LayoutCache& cache = context.store()[node].cache;
@@ -168,8 +179,8 @@ bool Tree::root_layout_is_cached(NodeHandle root, Size<AvailableSpace> available
   const Node& node = (*store_)[root.index];
   if (node.style.display == Display::None) return false;
   const LayoutInput input = root_input(node.style, available_space);
-  const LayoutCache::Key key =
-      LayoutCache::key_for(LayoutCache::key_of(input), node.style.display, node.children.empty(), node.leaf_key_mask);
+  if (node.children.empty()) return false;
+  const LayoutCache::Key key = LayoutCache::key_for(LayoutCache::key_of(input), node.style.display);
   return node.cache.find(key, input.run_mode) != nullptr;
 }
 

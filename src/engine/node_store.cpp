@@ -21,7 +21,6 @@ NodeHandle NodeStore::allocate(const Style& style) {
   ++live_count_;
   Node& node = slots_[index].node;
   node.style = style;
-  node.leaf_key_mask = LayoutCache::leaf_key_mask(style);
   return NodeHandle{index, slots_[index].generation};
 }
 

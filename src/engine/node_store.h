@@ -14,19 +14,26 @@ namespace pavona::engine {
 using NodeIndex = std::uint32_t;
 inline constexpr NodeIndex kNoNode = 0;
 
+struct RoundingExtent {
+  float left = 0.0f;
+  float right = 0.0f;
+  float top = 0.0f;
+  float bottom = 0.0f;
+};
+
 struct Node {
   Style style;
   std::vector<NodeIndex> children;
   // Next to the child list, which every lookup of the cache reads as well.
   LayoutCache cache;
-  // LayoutCache::leaf_key_mask of the style; kept with every change of style.
-  std::uint16_t leaf_key_mask = LayoutCache::leaf_key_mask(Style{});
   NodeIndex parent = kNoNode;
   bool has_text = false;
   // The final layouts of this node and of its whole subtree are what rounding
   // makes of their current unrounded layouts with this node's absolute
-  // unrounded edges at rounded_left, rounded_top. Whatever may change an
-  // unrounded layout, a child list or such a final layout clears it.
+  // unrounded edges at rounded_left, rounded_top (the node's own location,
+  // margins and order aside, which round on their own). Whatever may change
+  // another part of an unrounded layout, a child list or such a final layout
+  // clears it.
   bool rounded = false;
   // The computation epoch in which the node and its ancestors were last
   // marked dirty (see NodeStore::computation_epoch).
@@ -34,6 +41,9 @@ struct Node {
   TextDimensions text;
   float rounded_left = 0.0f;
   float rounded_top = 0.0f;
+  // Bounds of every absolute position that rounding the subtree there added
+  // up, as offsets from rounded_left, rounded_top.
+  RoundingExtent rounded_extent;
   Layout unrounded;
   Layout final_layout;
 };
@@ -63,6 +73,9 @@ class NodeStore {
     return slots_.capacity() * sizeof(Slot) + free_slots_.capacity() * sizeof(NodeIndex);
   }
 
+  LayoutCounts& layout_counts() { return layout_counts_; }
+  const LayoutCounts& layout_counts() const { return layout_counts_; }
+
   // Counts computations; caches fill only during one.
   std::uint32_t computation_epoch() const { return computation_epoch_; }
   void begin_computation();
@@ -87,6 +100,7 @@ class NodeStore {
   std::size_t live_count_ = 0;
   std::uint32_t computation_epoch_ = 1;
   std::optional<LayoutDepth> layout_depth_;
+  LayoutCounts layout_counts_;
 };
 
 }  // namespace pavona::engine

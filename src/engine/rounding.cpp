@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace pavona::engine {
@@ -31,30 +32,127 @@ bool same_layout(const Layout& a, const Layout& b) {
   return std::memcmp(&a, &b, sizeof(Layout)) == 0;
 }
 
-void forget_rounding(NodeStore& store, NodeIndex node) {
-  Node& data = store[node];
-  data.rounded = false;
-  for (NodeIndex child : data.children) store[child].rounded = false;
+void forget_rounding(NodeStore& store, NodeIndex node) { store[node].rounded = false; }
+
+namespace {
+
+// The float at or below, and at or above, a double.
+float float_below(double value) {
+  const float f = static_cast<float>(value);
+  return static_cast<double>(f) > value ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
 }
+float float_above(double value) {
+  const float f = static_cast<float>(value);
+  return static_cast<double>(f) < value ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
+// Whether float sums whose results lie in [low, high] give results moved by
+// exactly `shift`, a whole number, when the absolute position in each of them
+// moves by it: when every result on both sides of the move lies inside one
+// binade below 2^23, strictly above its lower end, all of them round on one
+// grid whose spacing divides 2, and a whole-number move maps that grid onto
+// itself, ties to even included.
+bool shift_keeps_sums(double low, double high, double shift) {
+  double lowest = std::min(low, low + shift);
+  double highest = std::max(high, high + shift);
+  if (!(lowest <= highest)) return false;  // NaN
+  if (highest < 0) {
+    const double negated = -lowest;
+    lowest = -highest;
+    highest = negated;
+  }
+  if (!(lowest > 0 && highest < 8388608.0)) return false;
+  int exponent = 0;
+  std::frexp(highest, &exponent);  // highest in [2^(exponent - 1), 2^exponent)
+  return lowest > std::ldexp(1.0, exponent - 1);
+}
+
+// Whether the subtree rounded with the node's edges at rounded_left,
+// rounded_top rounds to the same final layouts with them at left, top; if
+// so, the node's remembered edges move there.
+bool reuse_rounding(Node& node, float left, float top) {
+  const bool same_left = same_bits(left, node.rounded_left);
+  const bool same_top = same_bits(top, node.rounded_top);
+  if (same_left && same_top) return true;
+  const RoundingExtent& e = node.rounded_extent;
+  const auto axis = [](bool same, float now, float before, float low, float high) {
+    if (same) return true;
+    const double shift = static_cast<double>(now) - before;
+    return shift != 0 && std::floor(shift) == shift && shift_keeps_sums(before + low, before + high, shift);
+  };
+  if (!axis(same_left, left, node.rounded_left, e.left, e.right) ||
+      !axis(same_top, top, node.rounded_top, e.top, e.bottom)) {
+    return false;
+  }
+  node.rounded_left = left;
+  node.rounded_top = top;
+  return true;
+}
+
+// The bounds of the absolute positions that rounding the node added up and
+// of its children's extents, as offsets from the node's edges.
+void measure_extent(NodeStore& store, Node& node) {
+  const Layout& u = node.unrounded;
+  const float cx = node.rounded_left;
+  const float cy = node.rounded_top;
+  const float xs[] = {cx + u.width,        cx + u.content_width,          cx + u.border.left,
+                      cx + u.padding.left, cx + u.width - u.border.right, cx + u.width - u.padding.right};
+  const float ys[] = {cy + u.height,      cy + u.content_height,           cy + u.border.top,
+                      cy + u.padding.top, cy + u.height - u.border.bottom, cy + u.height - u.padding.bottom};
+  double left = cx;
+  double right = cx;
+  double top = cy;
+  double bottom = cy;
+  // A NaN makes itself a bound, which no move then keeps.
+  const auto widen = [](double& low, double& high, double value) {
+    if (!(value >= low)) low = value;
+    if (!(value <= high)) high = value;
+  };
+  for (const float x : xs) widen(left, right, x);
+  for (const float y : ys) widen(top, bottom, y);
+  for (const NodeIndex child : node.children) {
+    const Node& c = store[child];
+    widen(left, right, static_cast<double>(c.rounded_left) + c.rounded_extent.left);
+    widen(left, right, static_cast<double>(c.rounded_left) + c.rounded_extent.right);
+    widen(top, bottom, static_cast<double>(c.rounded_top) + c.rounded_extent.top);
+    widen(top, bottom, static_cast<double>(c.rounded_top) + c.rounded_extent.bottom);
+  }
+  node.rounded_extent = {float_below(left - cx), float_above(right - cx), float_below(top - cy),
+                         float_above(bottom - cy)};
+}
+
+}  // namespace
 
 void round_layout(NodeStore& store, NodeIndex root) {
   struct Visit {
     NodeIndex node;
     float parent_x;  // absolute unrounded position of the parent's border box
     float parent_y;
+    bool leaving;  // the subtree is rounded: measure its extent
   };
-  std::vector<Visit> stack{{root, 0.0f, 0.0f}};
+  std::vector<Visit> stack{{root, 0.0f, 0.0f, false}};
   while (!stack.empty()) {
     const Visit visit = stack.back();
     stack.pop_back();
     Node& node = store[visit.node];
+    if (visit.leaving) {
+      measure_extent(store, node);
+      continue;
+    }
     const Layout& u = node.unrounded;
     Layout& f = node.final_layout;
     const float cx = visit.parent_x + u.x;
     const float cy = visit.parent_y + u.y;
+    // A parent laid out again wrote the location, margins and order afresh;
+    // they round on their own.
+    f.order = u.order;
+    f.x = round_length(u.x);
+    f.y = round_length(u.y);
+    f.margin = u.margin;
     // The final layouts below are what this pass would write: the same
-    // unrounded layouts at the same absolute edges give the same numbers.
-    if (node.rounded && same_bits(cx, node.rounded_left) && same_bits(cy, node.rounded_top)) continue;
+    // unrounded layouts at the same absolute edges, or at edges moved by
+    // whole numbers that every sum follows, give the same numbers.
+    if (node.rounded && reuse_rounding(node, cx, cy)) continue;
     if (visit.node == root) {
       // Rounded from here, this subtree no longer matches what its ancestors
       // last rounded. An ancestor that does not count as rounded has none
@@ -66,9 +164,6 @@ void round_layout(NodeStore& store, NodeIndex root) {
     const float right = round_length(cx + u.width);
     const float bottom = round_length(cy + u.height);
 
-    f.order = u.order;
-    f.x = round_length(u.x);
-    f.y = round_length(u.y);
     f.width = right - left;
     f.height = bottom - top;
     f.content_width = round_length(cx + u.content_width) - left;
@@ -77,13 +172,14 @@ void round_layout(NodeStore& store, NodeIndex root) {
                 round_length(cy + u.border.top) - top, bottom - round_length(cy + u.height - u.border.bottom)};
     f.padding = {round_length(cx + u.padding.left) - left, right - round_length(cx + u.width - u.padding.right),
                  round_length(cy + u.padding.top) - top, bottom - round_length(cy + u.height - u.padding.bottom)};
-    f.margin = u.margin;
     node.rounded = true;
     node.rounded_left = cx;
     node.rounded_top = cy;
 
-    // Children are pushed in reverse so they are visited in child-list order.
-    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.push_back({*it, cx, cy});
+    // The node comes back after its children, which are pushed in reverse so
+    // they are visited in child-list order.
+    stack.push_back({visit.node, 0.0f, 0.0f, true});
+    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.push_back({*it, cx, cy, false});
   }
 }
 

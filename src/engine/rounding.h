@@ -12,14 +12,15 @@ float round_length(float value);
 // unrounded layouts: positions are rounded on their own, sizes as the
 // distance between rounded absolute edges, so abutting boxes keep abutting.
 // A subtree whose final layouts are already what this would write (see
-// Node::rounded) is not visited again.
+// Node::rounded) is not visited again: one at the same absolute position, or
+// moved by whole numbers where every sum it rounds moves with it exactly.
 void round_layout(NodeStore& store, NodeIndex root);
 
 // Bitwise equality of two layout records.
 bool same_layout(const Layout& a, const Layout& b);
 
-// The node and its children may have new unrounded layouts: their subtrees
-// are rounded again the next time.
+// The node may have a new unrounded layout and its children new locations:
+// it is rounded again the next time, and each child by what it holds.
 void forget_rounding(NodeStore& store, NodeIndex node);
 
 }  // namespace pavona::engine

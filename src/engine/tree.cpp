@@ -68,7 +68,6 @@ const Style& Tree::style(NodeHandle node) const { return (*store_)[node.index].s
 
 void Tree::set_style(NodeHandle node, const Style& style) {
   (*store_)[node.index].style = style;
-  (*store_)[node.index].leaf_key_mask = LayoutCache::leaf_key_mask(style);
   store_->forget_layout_depth();
   mark_dirty_chain(*store_, node.index);
 }
@@ -151,5 +150,6 @@ void Tree::mark_dirty(NodeHandle node) { mark_dirty_chain(*store_, node.index); 
 
 const Layout& Tree::layout(NodeHandle node) const { return (*store_)[node.index].final_layout; }
 const Layout& Tree::unrounded_layout(NodeHandle node) const { return (*store_)[node.index].unrounded; }
+const LayoutCounts& Tree::layout_counts() const { return store_->layout_counts(); }
 
 }  // namespace pavona::engine

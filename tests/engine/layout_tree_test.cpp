@@ -64,6 +64,37 @@ TEST(NodeRegistry, RegistryAloneHandsOutUntilTheEnd) {
   EXPECT_FALSE(registry.check_room().ok());
 }
 
+// The id table is indexed by id: across its chunks every live id is found and
+// every removed one is not, and ids made and removed by the million leave it
+// no larger than a few chunks.
+TEST(NodeRegistry, RemovedIdsAreGoneAndTheirTableWithThem) {
+  NodeRegistry registry;
+  const auto handle = [](std::uint64_t i) { return engine::NodeHandle{static_cast<std::uint32_t>(i % 1000 + 1), 1}; };
+  for (std::uint64_t i = 0; i < 20000; ++i) {
+    const JsNodeId id = registry.add(handle(i));
+    if (i % 7 != 0) registry.remove(id);
+  }
+  registry.remove(7);  // twice: still gone, the count of its chunk unchanged
+  registry.remove(7);
+  for (std::uint64_t i = 0; i < 20000; ++i) {
+    const auto found = registry.find(static_cast<JsNodeId>(i));
+    if (i % 7 == 0 && i != 7) {
+      ASSERT_TRUE(found.ok()) << i;
+      EXPECT_EQ(found.value(), handle(i)) << i;
+    } else {
+      EXPECT_FALSE(found.ok()) << i;
+    }
+  }
+  EXPECT_FALSE(registry.find(20000).ok());
+
+  NodeRegistry churned;
+  for (int i = 0; i < 1000000; ++i) churned.remove(churned.add(handle(static_cast<std::uint64_t>(i))));
+  EXPECT_LT(churned.allocated_bytes(), std::size_t{100000});
+  EXPECT_EQ(churned.add(handle(1)), 1000000u);
+  EXPECT_TRUE(churned.find(1000000u).ok());
+  EXPECT_FALSE(churned.find(999999u).ok());
+}
+
 TEST(LayoutTreeEdits, EngineErrorsCarryThePrefix) {
   LayoutTree tree;
   const JsNodeId parent = tree.create_node({}).value();
@@ -115,7 +146,9 @@ TEST(LayoutTreeEdits, TextDimensionsAreNarrowedToFloats) {
   EXPECT_TRUE(std::isinf(text->height));
 }
 
-// A chain root > middle > leaf, laid out so that every node holds a cached result.
+// A chain root > middle > leaf beside other, laid out so that every node holds
+// a cached result: leaf and other hold a child each, as a node without
+// children keeps no cache.
 struct Chain {
   LayoutTree tree;
   JsNodeId root, middle, leaf, other;
@@ -128,6 +161,8 @@ struct Chain {
     EXPECT_TRUE(tree.insert_child(root, middle, 0).ok());
     EXPECT_TRUE(tree.insert_child(middle, leaf, 0).ok());
     EXPECT_TRUE(tree.insert_child(root, other, 1).ok());
+    EXPECT_TRUE(tree.insert_child(leaf, tree.create_node({}).value(), 0).ok());
+    EXPECT_TRUE(tree.insert_child(other, tree.create_node({}).value(), 0).ok());
     // Laid out from every node, so each holds a result whatever its container does with children.
     for (JsNodeId id : {leaf, other, middle, root}) EXPECT_TRUE(layout::lay_out_subtree(tree, id, 100, 50).ok());
   }

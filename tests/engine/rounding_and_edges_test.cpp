@@ -92,6 +92,69 @@ TEST(Rounding, PaddingEdgesRoundAtTheirAbsolutePositions) {
   EXPECT_EQ(l.padding.bottom, 2.0f);
 }
 
+// A subtree that moves keeps its rounded boxes only where rounding it again
+// gives the same ones: moved by whole numbers at origins where every float sum
+// moves with it (inside a binade) and where some do not (across a power of
+// two, across zero, at 2^23 and above), and by fractions, its final layouts
+// are those of a pass that rounds every node afresh.
+TEST(Rounding, AMovedSubtreeRoundsAsIfRoundedAfresh) {
+  struct Move {
+    float origin;
+    float by;
+  };
+  const Move moves[] = {
+      {100.3f, 18.0f},     {700000.2f, 18.0f}, {1023.9f, 1.0f},     {2047.7f, 18.0f},
+      {-0.6f, 1.0f},       {-700.45f, -3.0f},  {8388607.0f, 2.0f},  {4194303.75f, 1.0f},
+      {16777215.0f, 1.0f}, {100.3f, 0.5f},     {131071.95f, 0.25f}, {65535.99f, 1.0f},
+  };
+  std::uint32_t state = 12345;
+  const auto random = [&](float scale) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f * scale;
+  };
+  for (const Move& move : moves) {
+    for (int trial = 0; trial < 40; ++trial) {
+      // A root holding the moved node, below it twelve nodes of random
+      // fractional boxes.
+      Tree tree;
+      NodeStore& store = tree.store();
+      const NodeHandle root = tree.create_node(Style{}).value();
+      const NodeHandle moved = tree.create_node(Style{}).value();
+      ASSERT_TRUE(tree.insert_child_at(root, 0, moved).ok());
+      std::vector<NodeHandle> nodes{root, moved};
+      for (int i = 0; i < 12; ++i) {
+        const NodeHandle node = tree.create_node(Style{}).value();
+        const NodeHandle parent =
+            nodes[1 + static_cast<std::size_t>(random(0.999f) * static_cast<float>(nodes.size() - 1))];
+        ASSERT_TRUE(tree.insert_child_at(parent, tree.child_count(parent), node).ok());
+        Layout& u = store[node.index].unrounded;
+        u = {0, random(3.0f), random(3.0f), random(5.0f), random(5.0f), random(6.0f), random(6.0f)};
+        u.border = {random(1.0f), random(1.0f), random(1.0f), random(1.0f)};
+        u.padding = {random(1.5f), random(1.5f), random(1.5f), random(1.5f)};
+        nodes.push_back(node);
+      }
+      Layout& moved_layout = store[moved.index].unrounded;
+      moved_layout.x = move.origin;
+      moved_layout.y = move.origin;
+      moved_layout.width = random(20.0f);
+      moved_layout.height = random(20.0f);
+      round_layout(store, root.index);
+      moved_layout.x = move.origin + move.by;
+      moved_layout.y = move.origin - move.by;
+      store[root.index].rounded = false;
+      round_layout(store, root.index);
+      std::vector<Layout> kept;
+      for (const NodeHandle node : nodes) kept.push_back(tree.layout(node));
+      for (const NodeHandle node : nodes) store[node.index].rounded = false;
+      round_layout(store, root.index);
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&kept[i], &tree.layout(nodes[i]), sizeof(Layout)), 0)
+            << "node " << i << " of trial " << trial << ", origin " << move.origin << " moved by " << move.by;
+      }
+    }
+  }
+}
+
 // A leaf root is its measured size plus padding and border, whatever space
 // it is given; without text dimensions it is its padding and border alone.
 TEST(LeafRoot, IsItsContentPlusPaddingAndBorder) {

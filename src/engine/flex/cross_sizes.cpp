@@ -13,6 +13,12 @@ namespace pavona::engine::flex {
   for (FlexItem& item : items) {
     const bool baseline = container.row && is_baseline_aligned(item);
     item.baseline = 0;
+    // A cross size fixed before the lines (9.8) is what a size question with
+    // it known would answer.
+    if (item.measured_cross && !baseline) {
+      item.hypothetical_cross_size = *item.measured_cross;
+      continue;
+    }
     const LayoutInput input = item_input(container, item, baseline ? RunMode::PerformLayout : RunMode::ComputeSize,
                                          layout_main_size(context, container, item), item.measured_cross,
                                          main_of(container.item_space, container.row));

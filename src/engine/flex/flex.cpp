@@ -81,7 +81,10 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   }
 
   // 9.3 step 6 and 9.7: the flexible lengths of each line.
-  for (const FlexLine& line : lines) resolve_flexible_lengths(items_of(items, line), *inner_main, container.main_gap);
+  for (const FlexLine& line : lines) {
+    settle_automatic_minima(context, container, items_of(items, line), *inner_main);
+    resolve_flexible_lengths(items_of(items, line), *inner_main, container.main_gap);
+  }
 
   // 9.4 steps 7 and 8: hypothetical cross sizes and the lines' cross sizes.
   determine_hypothetical_cross_sizes(context, container, items);

@@ -54,6 +54,10 @@ struct FlexItem {
   bool cross_is_auto = true;                   // computed cross size auto (not an unresolved percentage)
   bool definite_basis = false;                 // the flex basis (or main size) is definite
   std::optional<float> min_main, min_cross;    // auto min main: the automatic minimum
+  // The automatic minimum is not known yet: it cannot exceed the flex base
+  // size, so only shrinking below that size needs it (see
+  // determine_automatic_minimum).
+  bool automatic_minimum_pending = false;
   std::optional<float> max_main, max_cross;
   float margin_main_before = 0, margin_main_after = 0, margin_cross_before = 0, margin_cross_after = 0;
   bool auto_main_before = false, auto_main_after = false, auto_cross_before = false, auto_cross_after = false;
@@ -282,8 +286,15 @@ inline std::optional<float> definite_flex_basis(const Style& item_style, const F
 }
 
 // CSS Flexbox 9.2 step 3: flex base size and hypothetical main size, with the
-// automatic minimum size of 4.5.
+// automatic minimum size of 4.5, which waits while it cannot matter.
 void determine_flex_base_size(LayoutContext& context, const FlexContainer& container, FlexItem& item);
+
+// Before the flexible lengths of a line are resolved: the automatic minima
+// that may matter there. A line that grows, none of whose items has a min
+// main size above its flex base size, gives every item at least that size,
+// so its waiting minima change nothing; any other line needs them.
+void settle_automatic_minima(LayoutContext& context, const FlexContainer& container, std::span<FlexItem> line,
+                             float inner_main);
 
 // ---------------------------------------------------------------------------
 // 9.3: lines (lines.cpp).

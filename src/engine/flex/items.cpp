@@ -49,6 +49,20 @@ void set_measured_cross(const FlexContainer& container, FlexItem& item) {
       clamp_border_box(*inner_cross - item.margins_cross(), item.min_cross, item.max_cross, item.padding_border_cross);
 }
 
+namespace {
+
+// CSS Flexbox 4.5: the content-based minimum size, the smaller of the
+// specified size suggestion and the content size suggestion.
+void determine_automatic_minimum(LayoutContext& context, const FlexContainer& container, FlexItem& item) {
+  float suggestion = content_main_size(context, container, item, AvailableSpace::min_content());
+  if (item.size_main) suggestion = std::min(suggestion, *item.size_main);
+  if (item.max_main) suggestion = std::min(suggestion, *item.max_main);
+  item.min_main = suggestion;
+  item.automatic_minimum_pending = false;
+}
+
+}  // namespace
+
 [[gnu::noinline]] void determine_flex_base_size(LayoutContext& context, const FlexContainer& container,
                                                 FlexItem& item) {
   const Style& style = context.style(item.node);
@@ -72,19 +86,34 @@ void set_measured_cross(const FlexContainer& container, FlexItem& item) {
   }
 
   const Length min_main_style = container.row ? style.min_size.width : style.min_size.height;
+  item.automatic_minimum_pending = false;
   if (min_main_style.is_auto()) {
     item.min_main = std::nullopt;
     if (!is_scroll_container(style)) {
-      // CSS Flexbox 4.5: the content-based minimum size, the smaller of the
-      // specified size suggestion and the content size suggestion.
-      float suggestion = content_main_size(context, container, item, AvailableSpace::min_content());
-      if (item.size_main) suggestion = std::min(suggestion, *item.size_main);
-      if (item.max_main) suggestion = std::min(suggestion, *item.max_main);
-      item.min_main = suggestion;
+      // A flex base size from the content is the max-content size, which the
+      // content size suggestion (the min-content size) never exceeds, and the
+      // suggestion stays below the max main size: until the item shrinks
+      // below its flex base size the minimum changes nothing. A grid
+      // container sizes its content under rules of its own; it is asked now.
+      if (!basis && style.display != Display::Grid) {
+        item.automatic_minimum_pending = true;
+      } else {
+        determine_automatic_minimum(context, container, item);
+      }
     }
   }
   item.hypothetical_main_size =
       clamp_border_box(item.flex_base_size, item.min_main, item.max_main, item.padding_border_main);
+}
+
+void settle_automatic_minima(LayoutContext& context, const FlexContainer& container, std::span<FlexItem> line,
+                             float inner_main) {
+  bool needed = !(outer_hypothetical_main_sum(line, container.main_gap) < inner_main);
+  for (const FlexItem& item : line) needed = needed || (item.min_main && *item.min_main > item.flex_base_size);
+  if (!needed) return;
+  for (FlexItem& item : line) {
+    if (item.automatic_minimum_pending) determine_automatic_minimum(context, container, item);
+  }
 }
 
 }  // namespace pavona::engine::flex

@@ -1,0 +1,81 @@
+// The performance targets and the figures of a results file beside them,
+// for the bench's printed output and the README table.
+import { fixed, group } from './format.mjs';
+
+const perNode = (answer, phase) => (answer && !answer.error ? answer.medians[phase] / answer.nodes : undefined);
+const times = (n) => `${n.toFixed(1)}x`;
+
+// Ratios yoga-layout / pavona_layout of one phase that must reach a minimum.
+const SPEED = [
+  { phase: 'build', name: 'build', minimum: () => 4 },
+  { phase: 'firstLayout', name: 'first layout', minimum: () => 20 },
+  { phase: 'oneLeaf', name: 'one-leaf relayout', minimum: (size) => (size >= 100000 ? 150 : 50) },
+  { phase: 'read', name: 'read every box', minimum: () => 2.5 },
+];
+const TARGET_SIZES = [10000, 100000];
+const MEMORY_SHARE = 0.4;
+const CHAIN_NS = 1500;
+const SCALING = 0.8;
+const LAYOUTS_PER_NODE = 4;
+const FLEX_RUNS_PER_CONTAINER = 2.5;
+
+// Rows of { target, tree, yoga, ours, figure, goal, met }; yoga and ours are
+// the two engines' figures as text, figure what is compared with the goal.
+export function targetRows(results) {
+  const rows = [];
+  const row = (target, tree, yoga, ours, figure, goal, met) => rows.push({ target, tree, yoga, ours, figure, goal, met });
+  const trees = results.runs.filter((r) => r.kind !== 'chain' && TARGET_SIZES.includes(r.size));
+  for (const { phase, name, minimum } of SPEED) {
+    for (const run of trees) {
+      const yoga = perNode(run.engines.yoga, phase);
+      const ours = perNode(run.engines.pavona, phase);
+      const tree = `${run.kind} ${group(run.size)}`;
+      const goal = minimum(run.size);
+      if (yoga === undefined || ours === undefined) {
+        row(name, tree, yoga === undefined ? 'fails' : fixed(yoga), ours === undefined ? 'fails' : fixed(ours), '-', `>= ${goal}x`, false);
+        continue;
+      }
+      row(name, tree, `${fixed(yoga)} ns`, `${fixed(ours)} ns`, times(yoga / ours), `>= ${goal}x`, yoga / ours >= goal);
+    }
+  }
+  for (const memory of results.memory.filter((m) => m.engine === 'pavona' && TARGET_SIZES.includes(m.size))) {
+    const yoga = results.memory.find((m) => m.engine === 'yoga' && m.kind === memory.kind);
+    const tree = `${memory.kind ?? 'document'} ${group(memory.size)}`;
+    if (memory.error || !yoga || yoga.error) continue;
+    const share = memory.afterLayout.rss / yoga.afterLayout.rss;
+    row('memory after the first layout', tree, `${fixed(yoga.afterLayout.rss)} B`, `${fixed(memory.afterLayout.rss)} B`,
+      `${share.toFixed(2)} of yoga`, `<= ${MEMORY_SHARE}`, share <= MEMORY_SHARE);
+  }
+  for (const run of results.runs.filter((r) => r.kind === 'chain')) {
+    const ours = perNode(run.engines.pavona, 'firstLayout');
+    const yoga = perNode(run.engines.yoga, 'firstLayout');
+    row('deep chain, first layout', `chain ${group(run.size)}`, yoga === undefined ? 'fails' : `${fixed(yoga)} ns`,
+      ours === undefined ? 'fails' : `${fixed(ours)} ns`, ours === undefined ? '-' : `${fixed(ours)} ns per node`,
+      `<= ${group(CHAIN_NS)} ns`, ours !== undefined && ours <= CHAIN_NS);
+  }
+  const threads = results.threads ?? {};
+  const ours = threads.pavona ?? [];
+  for (const [i, run] of ours.entries()) {
+    if (run.threads === 1) continue;
+    const scale = (runs) => (runs?.[i] && !runs[i].error && !runs[0].error
+      ? runs[i].nodesPerMicrosecond / runs[0].nodesPerMicrosecond
+      : undefined);
+    const [y, o] = [scale(threads.yoga), scale(ours)];
+    row(`${run.threads} worker threads`, 'throughput of 1', y === undefined ? 'fails' : times(y),
+      o === undefined ? 'fails' : times(o), o === undefined ? '-' : times(o), `>= ${times(SCALING * run.threads)}`,
+      o !== undefined && o >= SCALING * run.threads);
+  }
+  for (const count of (results.counts ?? []).filter((c) => !c.kind || (c.kind !== 'chain' && TARGET_SIZES.includes(c.size)))) {
+    const tree = count.kind ? `${count.kind} ${group(count.size)}` : 'build-counters';
+    if (count.error) {
+      row('layouts asked per node', tree, '', 'fails', '-', `<= ${LAYOUTS_PER_NODE}`, false);
+      continue;
+    }
+    row('layouts asked per node', tree, '', count.layoutsPerNode.toFixed(2), count.layoutsPerNode.toFixed(2),
+      `<= ${LAYOUTS_PER_NODE}`, count.layoutsPerNode <= LAYOUTS_PER_NODE);
+    row('flex runs per container', tree, '', count.flexRunsPerContainer.toFixed(2),
+      count.flexRunsPerContainer.toFixed(2), `<= ${FLEX_RUNS_PER_CONTAINER}`,
+      count.flexRunsPerContainer <= FLEX_RUNS_PER_CONTAINER);
+  }
+  return rows;
+}
