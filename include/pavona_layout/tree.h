@@ -4,10 +4,12 @@
 // failed call leaves the tree as it was.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "pavona_layout/engine.h"
 #include "pavona_layout/error.h"
@@ -22,31 +24,56 @@ using JsNodeId = std::uint32_t;
 // generation. Only the registry below turns one into the other.
 using EngineHandle = engine::NodeHandle;
 
-// Hands out node ids from 0 upwards, one apart, never twice.
+// Hands out node ids from 0 upwards, one apart, never twice. Since ids are
+// dense, the table is indexed by id: chunks of kChunkIds handles, a chunk
+// freed once every id in it was removed (a removed id never comes back), so
+// a tree that keeps creating and removing nodes holds only a pointer per
+// kChunkIds ids it ever handed out.
 class NodeRegistry {
  public:
   // Number of ids one registry can hand out: every unsigned 32-bit value once.
   static constexpr std::uint64_t kIdCount = std::uint64_t{1} << 32;
+  static constexpr std::size_t kChunkIds = 256;
 
   NodeRegistry() = default;
   // A registry whose next id is `next_id`: lets tests reach the end of the ids.
-  explicit NodeRegistry(std::uint64_t next_id) : next_id_(next_id) {}
+  explicit NodeRegistry(std::uint64_t next_id) : first_id_(next_id), next_id_(next_id) {}
 
   // Fails with "No node ids left in this LayoutTree" once 4294967295 was handed out.
   CallResult<void> check_room() const;
   // Takes the next id for a node that was just created; check_room first.
   JsNodeId add(EngineHandle node);
   // The engine node of a registered id, or "Node {id} not found".
-  CallResult<EngineHandle> find(JsNodeId id) const;
-  void remove(JsNodeId id) { nodes_.erase(id); }
-  // The bytes of the id map: its entries and its buckets.
+  CallResult<EngineHandle> find(JsNodeId id) const {
+    const EngineHandle* entry = entry_of(id);
+    if (entry == nullptr || entry->index == 0) return fail(not_found(id));
+    return *entry;
+  }
+  // Unregisters an id; an id that is not registered is left alone.
+  void remove(JsNodeId id);
+  // The bytes of the table: its chunks and the list of them.
   std::size_t allocated_bytes() const {
-    return nodes_.size() * (sizeof(void*) + sizeof(decltype(nodes_)::value_type)) +
-           nodes_.bucket_count() * sizeof(void*);
+    return chunks_.capacity() * sizeof(decltype(chunks_)::value_type) + chunk_count_ * sizeof(Chunk);
   }
 
  private:
-  std::unordered_map<JsNodeId, EngineHandle> nodes_;
+  // Registered ids hold their node; others hold slot 0, which no node has.
+  struct Chunk {
+    std::array<EngineHandle, kChunkIds> nodes{};
+    std::size_t registered = 0;
+  };
+
+  const EngineHandle* entry_of(JsNodeId id) const {
+    if (id < first_id_ || id >= next_id_) return nullptr;
+    const std::uint64_t offset = id - first_id_;
+    const Chunk* chunk = chunks_[offset / kChunkIds].get();
+    return chunk == nullptr ? nullptr : &chunk->nodes[offset % kChunkIds];
+  }
+  static ErrorRecord not_found(JsNodeId id);
+
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::size_t chunk_count_ = 0;  // chunks not freed
+  std::uint64_t first_id_ = 0;   // the id of entry 0 of chunk 0
   std::uint64_t next_id_ = 0;
 };
 
