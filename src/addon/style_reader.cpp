@@ -210,19 +210,18 @@ CallResult<std::string> description_of(napi_env env, napi_value value) {
   }
 }
 
-CallResult<std::string> to_text(napi_env env, napi_value value) {
+// A string as a Text: only a string as short as the longest known text can
+// be one, so only such a string is copied out.
+CallResult<style::Text> to_text(napi_env env, napi_value value) {
   std::size_t length = 0;
   napi_status status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
   const char* failed_step = "Failed to convert JavaScript value `";
-  std::string text;
   if (status == napi_ok) {
-    text.assign(length + 1, '\0');
+    if (length > style::Text::kMaxKnownBytes) return style::Text();
+    std::array<char, style::Text::kMaxKnownBytes + 1> text{};
     status = napi_get_value_string_utf8(env, value, text.data(), text.size(), &length);
+    if (status == napi_ok) return style::Text(std::string_view(text.data(), length));
     failed_step = "Failed to convert napi `";
-  }
-  if (status == napi_ok) {
-    text.resize(length);
-    return text;
   }
   PAVONA_TRY(const std::string description, description_of(env, value));
   return fail(host_failure(status, failed_step + description + "` into " + std::string(kStringPhrase)));
@@ -251,8 +250,8 @@ CallResult<double> number_field(Keys& keys, const Value& value) {
   return to_double(keys.env(), value.raw);
 }
 
-CallResult<std::string> text_field(Keys& keys, const Value& value) {
-  if (value.kind == PreRead::Text) return std::string(kKnownTexts[static_cast<std::size_t>(value.number)]);
+CallResult<style::Text> text_field(Keys& keys, const Value& value) {
+  if (value.kind == PreRead::Text) return style::Text::known(static_cast<std::size_t>(value.number));
   return to_text(keys.env(), value.raw);
 }
 
@@ -276,8 +275,8 @@ CallResult<T> read_required(Keys& keys, const Value& object, Key field, Convert 
 
 CallResult<style::Dimension> read_dimension(Keys& keys, const Value& object) {
   PAVONA_TRY(const double value, read_required<double>(keys, object, Key::value, number_field));
-  PAVONA_TRY(std::string unit, read_required<std::string>(keys, object, Key::unit, text_field));
-  return style::Dimension{value, std::move(unit)};
+  PAVONA_TRY(const style::Text unit, read_required<style::Text>(keys, object, Key::unit, text_field));
+  return style::Dimension{value, unit};
 }
 
 // Runs the environment's pre-reader on a style value. Nothing is pre-read
