@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "addon.h"
@@ -279,43 +280,105 @@ CallResult<style::Dimension> read_dimension(Keys& keys, const Value& object) {
   return style::Dimension{value, unit};
 }
 
+// The lookups of a pre-reader call that ended with every value taken as it
+// is, read straight from the environment's buffer: decoding them runs no
+// JavaScript, so nothing can run the pre-reader again meanwhile. Each lookup
+// must be of the kind that the field order asks for.
+class PreReadCursor {
+ public:
+  explicit PreReadCursor(const char* buffer)
+      : numbers_(reinterpret_cast<const double*>(buffer)),
+        kinds_(reinterpret_cast<const std::uint8_t*>(buffer + kPreReadCapacity * sizeof(double))) {}
+
+  // Whether the next lookup gave a value (of `kind`) rather than undefined.
+  bool given(PreRead kind) {
+    const auto found = static_cast<PreRead>(kinds_[next_]);
+    if (found != kind && found != PreRead::Absent)
+      fatal("pavona_layout", "style lookups out of step with the pre-reader");
+    if (found == PreRead::Absent) ++next_;
+    return found == kind;
+  }
+  // The number of the lookup that given() just accepted.
+  double take() { return numbers_[next_++]; }
+  void take_object() { ++next_; }
+
+  void decode(std::optional<double>& out) {
+    if (given(PreRead::Number)) out = take();
+  }
+  void decode(std::optional<style::Text>& out) {
+    if (given(PreRead::Text)) out = style::Text::known(static_cast<std::size_t>(take()));
+  }
+  void decode(std::optional<style::Dimension>& out) {
+    if (!given(PreRead::Object)) return;
+    take_object();
+    std::optional<double> value;
+    std::optional<style::Text> unit;
+    decode(value);
+    decode(unit);
+    if (!value || !unit) fatal("pavona_layout", "style lookups out of step with the pre-reader");
+    out = style::Dimension{*value, *unit};
+  }
+  void decode(std::optional<style::Edges>& out) {
+    if (!given(PreRead::Object)) return;
+    take_object();
+    style::Edges& edges = out.emplace();
+    decode(edges.top);
+    decode(edges.right);
+    decode(edges.bottom);
+    decode(edges.left);
+  }
+
+ private:
+  const double* numbers_;
+  const std::uint8_t* kinds_;
+  std::size_t next_ = 0;
+};
+
+// How a pre-reader call went.
+enum class PreReadOutcome : std::uint8_t {
+  None,      // nothing pre-read: every lookup goes through Node-API
+  Partial,   // the list holds the first lookups, the readers make the rest
+  Complete,  // every lookup was made and taken as it is: see PreReadCursor
+};
+
 // Runs the environment's pre-reader on a style value. Nothing is pre-read
 // when there is no pre-reader, when it is already running (a getter that
 // calls back into a tree) or when it cannot run; a JavaScript exception from
-// a getter or a trap ends the read as it would end a lookup.
-CallResult<void> pre_read(napi_env env, EnvironmentData* data, napi_value object, PreReadList& list) {
+// a getter or a trap ends the read as it would end a lookup. A partial list
+// is copied out of the environment's buffer: a getter or a conversion that
+// calls back into a tree may run the pre-reader again.
+CallResult<PreReadOutcome> pre_read(napi_env env, EnvironmentData* data, napi_value object, PreReadList& list) {
   list.clear();
-  if (data == nullptr || data->pre_reader == nullptr || data->pre_reader_running) return {};
+  if (data == nullptr || data->pre_reader == nullptr || data->pre_reader_running) return PreReadOutcome::None;
   napi_value reader = nullptr;
-  napi_value receiver = nullptr;
-  if (napi_get_reference_value(env, data->pre_reader, &reader) != napi_ok || reader == nullptr ||
-      napi_get_undefined(env, &receiver) != napi_ok) {
-    return {};
+  if (napi_get_reference_value(env, data->pre_reader, &reader) != napi_ok || reader == nullptr) {
+    return PreReadOutcome::None;
   }
   napi_value stop_value = nullptr;
   data->pre_reader_running = true;
-  const napi_status status = napi_call_function(env, receiver, reader, 1, &object, &stop_value);
+  // The pre-reader does not look at its receiver: the style will do.
+  const napi_status status = napi_call_function(env, object, reader, 1, &object, &stop_value);
   data->pre_reader_running = false;
   if (status == napi_pending_exception) {
     return fail(host_failure(status, "Failed to get property with field " + quoted(name_of(Key::position))));
   }
-  if (status != napi_ok) return {};
+  if (status != napi_ok) return PreReadOutcome::None;
   const auto* numbers = reinterpret_cast<const double*>(data->pre_read_buffer);
   const auto* kinds = reinterpret_cast<const std::uint8_t*>(data->pre_read_buffer + kPreReadCapacity * sizeof(double));
   std::size_t count = 0;
-  while (count < kPreReadCapacity && kinds[count] < static_cast<std::uint8_t>(PreRead::Done)) {
-    list.kinds[count] = static_cast<PreRead>(kinds[count]);
-    list.numbers[count] = numbers[count];
-    ++count;
-  }
+  while (count < kPreReadCapacity && kinds[count] < static_cast<std::uint8_t>(PreRead::Done)) ++count;
   if (count == kPreReadCapacity || kinds[count] == static_cast<std::uint8_t>(PreRead::Nothing)) {
-    list.clear();
-    return {};
+    return PreReadOutcome::None;
+  }
+  if (kinds[count] == static_cast<std::uint8_t>(PreRead::Done)) return PreReadOutcome::Complete;
+  for (std::size_t i = 0; i < count; ++i) {
+    list.kinds[i] = static_cast<PreRead>(kinds[i]);
+    list.numbers[i] = numbers[i];
   }
   list.count = count;
-  list.stopped = kinds[count] == static_cast<std::uint8_t>(PreRead::Stopped);
+  list.stopped = true;
   list.stop_value = stop_value;
-  return {};
+  return PreReadOutcome::Partial;
 }
 
 // The pre-reader's factory arguments after the two typed arrays: the known
@@ -396,38 +459,52 @@ CallResult<napi_ref> create_style_keys(napi_env env) {
   return reference;
 }
 
+// Calls visit(key, field) for every field of a LayoutStyle in the fixed read
+// order, while it returns true; whether every call did.
+template <typename Visit>
+bool visit_fields(style::LayoutStyle& s, Visit&& visit) {
+  return visit(Key::position, s.position) && visit(Key::display, s.display) && visit(Key::overflow, s.overflow) &&
+         visit(Key::width, s.width) && visit(Key::height, s.height) && visit(Key::minWidth, s.min_width) &&
+         visit(Key::minHeight, s.min_height) && visit(Key::maxWidth, s.max_width) &&
+         visit(Key::maxHeight, s.max_height) && visit(Key::flexDirection, s.flex_direction) &&
+         visit(Key::flexWrap, s.flex_wrap) && visit(Key::flexGrow, s.flex_grow) &&
+         visit(Key::flexShrink, s.flex_shrink) && visit(Key::flexBasis, s.flex_basis) &&
+         visit(Key::alignItems, s.align_items) && visit(Key::alignSelf, s.align_self) &&
+         visit(Key::alignContent, s.align_content) && visit(Key::justifyContent, s.justify_content) &&
+         visit(Key::margin, s.margin) && visit(Key::padding, s.padding) && visit(Key::border, s.border) &&
+         visit(Key::gap, s.gap) && visit(Key::columnGap, s.column_gap) && visit(Key::rowGap, s.row_gap);
+}
+
+// The conversion of a field of a LayoutStyle.
+template <typename T>
+CallResult<T> convert_field(Keys& keys, const Value& value) {
+  if constexpr (std::is_same_v<T, style::Text>) return text_field(keys, value);
+  if constexpr (std::is_same_v<T, double>) return number_field(keys, value);
+  if constexpr (std::is_same_v<T, style::Dimension>) return read_dimension(keys, value);
+  if constexpr (std::is_same_v<T, style::Edges>) return read_edges(keys, value);
+}
+
 // Fills `s`, which starts empty, from the style value.
 CallResult<void> read_layout_style(napi_env env, EnvironmentData* data, napi_value value, PreReadList& pre_read_list,
                                    style::LayoutStyle& s) {
-  PAVONA_CHECK(pre_read(env, data, value, pre_read_list));
+  PAVONA_TRY(const PreReadOutcome outcome, pre_read(env, data, value, pre_read_list));
+  if (outcome == PreReadOutcome::Complete) {
+    PreReadCursor cursor(data->pre_read_buffer);
+    visit_fields(s, [&cursor](Key, auto& field) {
+      cursor.decode(field);
+      return true;
+    });
+    return {};
+  }
   Keys keys(env, pre_read_list);
   const Value object{PreRead::Absent, value, 0.0};
-  constexpr std::string_view kType = "LayoutStyle";
-  PAVONA_CHECK(read_field(keys, object, Key::position, kType, s.position, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::display, kType, s.display, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::overflow, kType, s.overflow, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::width, kType, s.width, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::height, kType, s.height, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::minWidth, kType, s.min_width, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::minHeight, kType, s.min_height, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::maxWidth, kType, s.max_width, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::maxHeight, kType, s.max_height, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::flexDirection, kType, s.flex_direction, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::flexWrap, kType, s.flex_wrap, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::flexGrow, kType, s.flex_grow, number_field));
-  PAVONA_CHECK(read_field(keys, object, Key::flexShrink, kType, s.flex_shrink, number_field));
-  PAVONA_CHECK(read_field(keys, object, Key::flexBasis, kType, s.flex_basis, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::alignItems, kType, s.align_items, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::alignSelf, kType, s.align_self, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::alignContent, kType, s.align_content, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::justifyContent, kType, s.justify_content, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::margin, kType, s.margin, read_edges));
-  PAVONA_CHECK(read_field(keys, object, Key::padding, kType, s.padding, read_edges));
-  PAVONA_CHECK(read_field(keys, object, Key::border, kType, s.border, read_edges));
-  PAVONA_CHECK(read_field(keys, object, Key::gap, kType, s.gap, number_field));
-  PAVONA_CHECK(read_field(keys, object, Key::columnGap, kType, s.column_gap, number_field));
-  PAVONA_CHECK(read_field(keys, object, Key::rowGap, kType, s.row_gap, number_field));
-  return {};
+  CallResult<void> result;
+  visit_fields(s, [&](Key key, auto& field) {
+    using T = typename std::remove_reference_t<decltype(field)>::value_type;
+    result = read_field(keys, object, key, "LayoutStyle", field, convert_field<T>);
+    return result.ok();
+  });
+  return result;
 }
 
 // What one style read works in: the pre-read lookups and the record.
