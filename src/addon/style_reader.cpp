@@ -459,22 +459,6 @@ CallResult<napi_ref> create_style_keys(napi_env env) {
   return reference;
 }
 
-// Calls visit(key, field) for every field of a LayoutStyle in the fixed read
-// order, while it returns true; whether every call did.
-template <typename Visit>
-bool visit_fields(style::LayoutStyle& s, Visit&& visit) {
-  return visit(Key::position, s.position) && visit(Key::display, s.display) && visit(Key::overflow, s.overflow) &&
-         visit(Key::width, s.width) && visit(Key::height, s.height) && visit(Key::minWidth, s.min_width) &&
-         visit(Key::minHeight, s.min_height) && visit(Key::maxWidth, s.max_width) &&
-         visit(Key::maxHeight, s.max_height) && visit(Key::flexDirection, s.flex_direction) &&
-         visit(Key::flexWrap, s.flex_wrap) && visit(Key::flexGrow, s.flex_grow) &&
-         visit(Key::flexShrink, s.flex_shrink) && visit(Key::flexBasis, s.flex_basis) &&
-         visit(Key::alignItems, s.align_items) && visit(Key::alignSelf, s.align_self) &&
-         visit(Key::alignContent, s.align_content) && visit(Key::justifyContent, s.justify_content) &&
-         visit(Key::margin, s.margin) && visit(Key::padding, s.padding) && visit(Key::border, s.border) &&
-         visit(Key::gap, s.gap) && visit(Key::columnGap, s.column_gap) && visit(Key::rowGap, s.row_gap);
-}
-
 // The conversion of a field of a LayoutStyle.
 template <typename T>
 CallResult<T> convert_field(Keys& keys, const Value& value) {
@@ -484,27 +468,72 @@ CallResult<T> convert_field(Keys& keys, const Value& value) {
   if constexpr (std::is_same_v<T, style::Edges>) return read_edges(keys, value);
 }
 
-// Fills `s`, which starts empty, from the style value.
+// One field of a LayoutStyle: its key, and how each reader fills it.
+struct StyleField {
+  Key key;
+  CallResult<void> (*read)(Keys& keys, const Value& object, Key key, style::LayoutStyle& s);
+  void (*decode)(PreReadCursor& cursor, style::LayoutStyle& s);
+};
+
+template <auto member>
+CallResult<void> read_member(Keys& keys, const Value& object, Key key, style::LayoutStyle& s) {
+  using T = typename std::remove_reference_t<decltype(s.*member)>::value_type;
+  return read_field(keys, object, key, "LayoutStyle", s.*member, convert_field<T>);
+}
+
+template <auto member>
+void decode_member(PreReadCursor& cursor, style::LayoutStyle& s) {
+  cursor.decode(s.*member);
+}
+
+template <auto member>
+constexpr StyleField style_field(Key key) {
+  return {key, read_member<member>, decode_member<member>};
+}
+
+// The fields of a LayoutStyle in their fixed read order.
+using LS = style::LayoutStyle;
+constexpr std::array<StyleField, 24> kStyleFields{{
+    style_field<&LS::position>(Key::position),
+    style_field<&LS::display>(Key::display),
+    style_field<&LS::overflow>(Key::overflow),
+    style_field<&LS::width>(Key::width),
+    style_field<&LS::height>(Key::height),
+    style_field<&LS::min_width>(Key::minWidth),
+    style_field<&LS::min_height>(Key::minHeight),
+    style_field<&LS::max_width>(Key::maxWidth),
+    style_field<&LS::max_height>(Key::maxHeight),
+    style_field<&LS::flex_direction>(Key::flexDirection),
+    style_field<&LS::flex_wrap>(Key::flexWrap),
+    style_field<&LS::flex_grow>(Key::flexGrow),
+    style_field<&LS::flex_shrink>(Key::flexShrink),
+    style_field<&LS::flex_basis>(Key::flexBasis),
+    style_field<&LS::align_items>(Key::alignItems),
+    style_field<&LS::align_self>(Key::alignSelf),
+    style_field<&LS::align_content>(Key::alignContent),
+    style_field<&LS::justify_content>(Key::justifyContent),
+    style_field<&LS::margin>(Key::margin),
+    style_field<&LS::padding>(Key::padding),
+    style_field<&LS::border>(Key::border),
+    style_field<&LS::gap>(Key::gap),
+    style_field<&LS::column_gap>(Key::columnGap),
+    style_field<&LS::row_gap>(Key::rowGap),
+}};
+
+// Fills `s`, which starts empty, from the style value. Its frame is kept
+// small: a getter that reads another style stacks it once per level.
 CallResult<void> read_layout_style(napi_env env, EnvironmentData* data, napi_value value, PreReadList& pre_read_list,
                                    style::LayoutStyle& s) {
   PAVONA_TRY(const PreReadOutcome outcome, pre_read(env, data, value, pre_read_list));
   if (outcome == PreReadOutcome::Complete) {
     PreReadCursor cursor(data->pre_read_buffer);
-    visit_fields(s, [&cursor](Key, auto& field) {
-      cursor.decode(field);
-      return true;
-    });
+    for (const StyleField& field : kStyleFields) field.decode(cursor, s);
     return {};
   }
   Keys keys(env, pre_read_list);
   const Value object{PreRead::Absent, value, 0.0};
-  CallResult<void> result;
-  visit_fields(s, [&](Key key, auto& field) {
-    using T = typename std::remove_reference_t<decltype(field)>::value_type;
-    result = read_field(keys, object, key, "LayoutStyle", field, convert_field<T>);
-    return result.ok();
-  });
-  return result;
+  for (const StyleField& field : kStyleFields) PAVONA_CHECK(field.read(keys, object, field.key, s));
+  return {};
 }
 
 // What one style read works in: the pre-read lookups and the record.
