@@ -58,11 +58,16 @@ std::string describe(const LayoutStyle& s) {
     }
     return q + "\"";
   };
-  auto text = [&](const char* name, const std::optional<std::string>& v) {
-    if (v) out += std::string(name) + "=" + quoted(*v) + " ";
+  // A text that is none of the known ones means the same as any other.
+  auto shown = [&](const style::Text& v) {
+    const auto known = v.known_text();
+    return known ? quoted(std::string(*known)) : std::string("(another text)");
+  };
+  auto text = [&](const char* name, const std::optional<style::Text>& v) {
+    if (v) out += std::string(name) + "=" + shown(*v) + " ";
   };
   auto dim = [&](const char* name, const std::optional<Dimension>& v) {
-    if (v) out += std::string(name) + "=" + std::to_string(v->value) + quoted(v->unit) + " ";
+    if (v) out += std::string(name) + "=" + std::to_string(v->value) + shown(v->unit) + " ";
   };
   auto num = [&](const char* name, const std::optional<double>& v) {
     if (v) out += std::string(name) + "=" + std::to_string(*v) + " ";

@@ -2,16 +2,48 @@
 // JavaScript, and their translation into the engine's style.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "pavona_layout/engine.h"
 
 namespace pavona::style {
 
+// A text of a style, kept as all that its translation depends on: which of
+// the known texts (keywords::kKnownTexts, every keyword and a few other common
+// texts) it is byte for byte, or that it is none of them. Every keyword is a
+// known text, so any other text takes its field's fallback. A plain value:
+// reading a style allocates nothing for its texts.
+class Text {
+ public:
+  // No known text is longer: a longer text is some other text.
+  static constexpr std::size_t kMaxKnownBytes = 31;
+
+  // Some text that is none of the known ones.
+  constexpr Text() = default;
+  // The text, matched byte for byte and case-sensitively.
+  Text(std::string_view text);                                     // NOLINT(google-explicit-constructor)
+  Text(const char* text) : Text(std::string_view(text)) {}         // NOLINT(google-explicit-constructor)
+  Text(const std::string& text) : Text(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
+  // Known text number `index` of keywords::kKnownTexts; another number gives some other text.
+  static Text known(std::size_t index);
+
+  // The number of the known text; for another text a number that no known text has.
+  std::size_t index() const { return index_; }
+  // The known text, or none for another text.
+  std::optional<std::string_view> known_text() const;
+
+ private:
+  static constexpr std::uint8_t kOther = 0xff;
+  std::uint8_t index_ = kOther;
+};
+
 struct Dimension {
   double value = 0.0;
-  std::string unit;
+  Text unit;
 };
 
 struct Edges {
@@ -24,24 +56,24 @@ struct Edges {
 // Every field is optional: empty means "not given". Fields are in the order
 // in which they are read from a JavaScript object.
 struct LayoutStyle {
-  std::optional<std::string> position;
-  std::optional<std::string> display;
-  std::optional<std::string> overflow;
+  std::optional<Text> position;
+  std::optional<Text> display;
+  std::optional<Text> overflow;
   std::optional<Dimension> width;
   std::optional<Dimension> height;
   std::optional<Dimension> min_width;
   std::optional<Dimension> min_height;
   std::optional<Dimension> max_width;
   std::optional<Dimension> max_height;
-  std::optional<std::string> flex_direction;
-  std::optional<std::string> flex_wrap;
+  std::optional<Text> flex_direction;
+  std::optional<Text> flex_wrap;
   std::optional<double> flex_grow;
   std::optional<double> flex_shrink;
   std::optional<Dimension> flex_basis;
-  std::optional<std::string> align_items;
-  std::optional<std::string> align_self;
-  std::optional<std::string> align_content;
-  std::optional<std::string> justify_content;
+  std::optional<Text> align_items;
+  std::optional<Text> align_self;
+  std::optional<Text> align_content;
+  std::optional<Text> justify_content;
   std::optional<Edges> margin;
   std::optional<Edges> padding;
   std::optional<Edges> border;

@@ -4,10 +4,10 @@
 // failed call leaves the tree as it was.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,11 +24,16 @@ using JsNodeId = std::uint32_t;
 // generation. Only the registry below turns one into the other.
 using EngineHandle = engine::NodeHandle;
 
-// Hands out node ids from 0 upwards, one apart, never twice.
+// Hands out node ids from 0 upwards, one apart, never twice. Since ids are
+// dense, the table is indexed by id: chunks of kChunkIds handles, a chunk
+// freed once every id in it was removed (a removed id never comes back), so
+// a tree that keeps creating and removing nodes holds only a pointer per
+// kChunkIds ids it ever handed out.
 class NodeRegistry {
  public:
   // Number of ids one registry can hand out: every unsigned 32-bit value once.
   static constexpr std::uint64_t kIdCount = std::uint64_t{1} << 32;
+  static constexpr std::size_t kChunkIds = 256;
 
   NodeRegistry() = default;
   // A registry whose next id is `next_id`: lets tests reach the end of the ids.
@@ -39,31 +44,36 @@ class NodeRegistry {
   // Takes the next id for a node that was just created; check_room first.
   JsNodeId add(EngineHandle node);
   // The engine node of a registered id, or "Node {id} not found".
-  CallResult<EngineHandle> find(JsNodeId id) const;
+  CallResult<EngineHandle> find(JsNodeId id) const {
+    const EngineHandle* entry = entry_of(id);
+    if (entry == nullptr || entry->index == 0) return fail(not_found(id));
+    return *entry;
+  }
+  // Unregisters an id; an id that is not registered is left alone.
   void remove(JsNodeId id);
-  // The bytes of the id table: its chunks and their directory.
-  std::size_t allocated_bytes() const;
+  // The bytes of the table: its chunks and the list of them.
+  std::size_t allocated_bytes() const {
+    return chunks_.capacity() * sizeof(decltype(chunks_)::value_type) + chunk_count_ * sizeof(Chunk);
+  }
 
  private:
-  // Ids are handed out in order and never again, so they index a table: id
-  // first_id_ + i is entry i % kChunkSize of chunk i / kChunkSize, a removed
-  // one a null handle (slot 0). A chunk grows as its ids are handed out and
-  // goes once all of them were handed out and removed, so a tree that keeps
-  // making and removing nodes holds a table as large as the span of its live
-  // ids, in whole chunks.
-  static constexpr std::size_t kChunkSize = 4096;
+  // Registered ids hold their node; others hold slot 0, which no node has.
   struct Chunk {
-    std::vector<EngineHandle> nodes;
-    std::size_t live = 0;
+    std::array<EngineHandle, kChunkIds> nodes{};
+    std::size_t registered = 0;
   };
-  struct Place {
-    std::size_t chunk;
-    std::size_t at;
-  };
-  // Where a registered id's entry is, or nothing.
-  std::optional<Place> place(JsNodeId id) const;
+
+  const EngineHandle* entry_of(JsNodeId id) const {
+    if (id < first_id_ || id >= next_id_) return nullptr;
+    const std::uint64_t offset = id - first_id_;
+    const Chunk* chunk = chunks_[offset / kChunkIds].get();
+    return chunk == nullptr ? nullptr : &chunk->nodes[offset % kChunkIds];
+  }
+  static ErrorRecord not_found(JsNodeId id);
+
   std::vector<std::unique_ptr<Chunk>> chunks_;
-  std::uint64_t first_id_ = 0;
+  std::size_t chunk_count_ = 0;  // chunks not freed
+  std::uint64_t first_id_ = 0;   // the id of entry 0 of chunk 0
   std::uint64_t next_id_ = 0;
 };
 

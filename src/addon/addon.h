@@ -47,6 +47,7 @@ struct EnvironmentData {
   napi_ref layout_tree_class = nullptr;    // strong: count 1 for the environment's life
   napi_ref style_keys = nullptr;           // an array of the style readers' property keys
   napi_ref layout_result_maker = nullptr;  // see create_layout_result_maker; may be absent
+  double* layout_numbers = nullptr;        // the numbers that the maker reads
   napi_ref pre_reader = nullptr;           // see create_pre_reader; may be absent
   const char* pre_read_buffer = nullptr;   // the bytes under the pre-reader's typed arrays
   bool pre_reader_running = false;
@@ -170,10 +171,12 @@ class StyleRead {
 // A fresh object with the numbers of getLayout, attributes 7, in the order of kLayoutFieldNames.
 CallResult<napi_value> write_layout_result(napi_env env, const layout::LayoutResult& result);
 
-// A function, compiled once per environment, that returns the same object as
-// an object literal: defining twelve properties one by one through Node-API
-// costs several times more. Null when the environment cannot compile it;
-// getLayout then defines the properties itself.
-napi_ref create_layout_result_maker(napi_env env);
+// Makes the environment's layout result maker: a function, compiled once per
+// environment, that returns the same object as an object literal of the
+// numbers in data.layout_numbers: defining twelve properties one by one
+// through Node-API costs several times more. False, with nothing made, when
+// the environment cannot compile it: getLayout then defines the properties
+// itself.
+bool create_layout_result_maker(napi_env env, EnvironmentData& data);
 
 }  // namespace pavona::addon

@@ -18,18 +18,21 @@ void clear_pending_exception(napi_env env) {
   }
 }
 
-// The object made by the environment's maker, or null when there is none or
-// it could not run (no JavaScript may run at this moment, or the stack is
-// exhausted): the caller then defines the properties itself.
-napi_value made_object(napi_env env, const std::array<napi_value, layout::kLayoutFieldCount>& numbers) {
+// The object made by the environment's maker from the numbers, or null when
+// there is none or it could not run (no JavaScript may run at this moment, or
+// the stack is exhausted): the caller then defines the properties itself. The
+// maker runs no other JavaScript, so nothing can write the shared numbers
+// between here and its reading them.
+napi_value made_object(napi_env env, const layout::LayoutResult& result) {
   const EnvironmentData* data = environment_data(env);
   if (data == nullptr || data->layout_result_maker == nullptr) return nullptr;
+  for (std::size_t i = 0; i < result.size(); ++i) data->layout_numbers[i] = static_cast<double>(result[i]);
   napi_value maker = nullptr;
   napi_value receiver = nullptr;
   napi_value object = nullptr;
   if (napi_get_reference_value(env, data->layout_result_maker, &maker) != napi_ok || maker == nullptr ||
       napi_get_undefined(env, &receiver) != napi_ok ||
-      napi_call_function(env, receiver, maker, numbers.size(), numbers.data(), &object) != napi_ok) {
+      napi_call_function(env, receiver, maker, 0, nullptr, &object) != napi_ok) {
     clear_pending_exception(env);
     return nullptr;
   }
@@ -38,36 +41,47 @@ napi_value made_object(napi_env env, const std::array<napi_value, layout::kLayou
 
 }  // namespace
 
-napi_ref create_layout_result_maker(napi_env env) {
+bool create_layout_result_maker(napi_env env, EnvironmentData& data) {
   napi_value source = nullptr;
+  napi_value factory = nullptr;
+  napi_value buffer = nullptr;
+  napi_value numbers = nullptr;
+  void* bytes = nullptr;
+  napi_value receiver = nullptr;
   napi_value maker = nullptr;
-  napi_ref reference = nullptr;
-  if (napi_create_string_utf8(env, js::kLayoutResultMaker.data(), js::kLayoutResultMaker.size(), &source) != napi_ok ||
-      napi_run_script(env, source, &maker) != napi_ok || napi_create_reference(env, maker, 1, &reference) != napi_ok) {
+  const bool made =
+      napi_create_string_utf8(env, js::kLayoutResultMaker.data(), js::kLayoutResultMaker.size(), &source) == napi_ok &&
+      napi_run_script(env, source, &factory) == napi_ok &&
+      napi_create_arraybuffer(env, layout::kLayoutFieldCount * sizeof(double), &bytes, &buffer) == napi_ok &&
+      napi_create_typedarray(env, napi_float64_array, layout::kLayoutFieldCount, buffer, 0, &numbers) == napi_ok &&
+      napi_get_undefined(env, &receiver) == napi_ok &&
+      napi_call_function(env, receiver, factory, 1, &numbers, &maker) == napi_ok &&
+      napi_create_reference(env, maker, 1, &data.layout_result_maker) == napi_ok;
+  if (!made) {
     clear_pending_exception(env);
-    return nullptr;
+    data.layout_result_maker = nullptr;
+    return false;
   }
-  return reference;
+  data.layout_numbers = static_cast<double*>(bytes);
+  return true;
 }
 
 CallResult<napi_value> write_layout_result(napi_env env, const layout::LayoutResult& result) {
-  std::array<napi_value, layout::kLayoutFieldCount> numbers{};
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    const napi_status status = napi_create_double(env, static_cast<double>(result[i]), &numbers[i]);
-    if (status != napi_ok) {
-      return fail(host_failure(status, "Failed to convert " + std::string(kDoublePhrase) + " into napi value"));
-    }
-  }
-  if (const napi_value made = made_object(env, numbers)) return made;
+  if (const napi_value made = made_object(env, result)) return made;
 
   std::array<napi_property_descriptor, layout::kLayoutFieldCount> properties{};
   for (std::size_t i = 0; i < properties.size(); ++i) {
+    napi_value number = nullptr;
+    const napi_status status = napi_create_double(env, static_cast<double>(result[i]), &number);
+    if (status != napi_ok) {
+      return fail(host_failure(status, "Failed to convert " + std::string(kDoublePhrase) + " into napi value"));
+    }
     properties[i] = {layout::kLayoutFieldNames[i].data(),
                      nullptr,
                      nullptr,
                      nullptr,
                      nullptr,
-                     numbers[i],
+                     number,
                      napi_default_jsproperty,
                      nullptr};
   }

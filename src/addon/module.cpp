@@ -279,7 +279,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
   auto keys = create_style_keys(env);
   if (!keys) return fail(ErrorRecord(keys.error().status(), "Failed to register class `LayoutTree`"));
   environment->style_keys = keys.value();
-  environment->layout_result_maker = create_layout_result_maker(env);
+  create_layout_result_maker(env, *environment);
   create_pre_reader(env, *environment);
   status = napi_set_named_property(env, exports, "LayoutTree", constructor);
   if (status != napi_ok) return failure(status);

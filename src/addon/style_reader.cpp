@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "addon.h"
@@ -210,19 +211,18 @@ CallResult<std::string> description_of(napi_env env, napi_value value) {
   }
 }
 
-CallResult<std::string> to_text(napi_env env, napi_value value) {
+// A string as a Text: only a string as short as the longest known text can
+// be one, so only such a string is copied out.
+CallResult<style::Text> to_text(napi_env env, napi_value value) {
   std::size_t length = 0;
   napi_status status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
   const char* failed_step = "Failed to convert JavaScript value `";
-  std::string text;
   if (status == napi_ok) {
-    text.assign(length + 1, '\0');
+    if (length > style::Text::kMaxKnownBytes) return style::Text();
+    std::array<char, style::Text::kMaxKnownBytes + 1> text{};
     status = napi_get_value_string_utf8(env, value, text.data(), text.size(), &length);
+    if (status == napi_ok) return style::Text(std::string_view(text.data(), length));
     failed_step = "Failed to convert napi `";
-  }
-  if (status == napi_ok) {
-    text.resize(length);
-    return text;
   }
   PAVONA_TRY(const std::string description, description_of(env, value));
   return fail(host_failure(status, failed_step + description + "` into " + std::string(kStringPhrase)));
@@ -251,8 +251,8 @@ CallResult<double> number_field(Keys& keys, const Value& value) {
   return to_double(keys.env(), value.raw);
 }
 
-CallResult<std::string> text_field(Keys& keys, const Value& value) {
-  if (value.kind == PreRead::Text) return std::string(kKnownTexts[static_cast<std::size_t>(value.number)]);
+CallResult<style::Text> text_field(Keys& keys, const Value& value) {
+  if (value.kind == PreRead::Text) return style::Text::known(static_cast<std::size_t>(value.number));
   return to_text(keys.env(), value.raw);
 }
 
@@ -276,47 +276,109 @@ CallResult<T> read_required(Keys& keys, const Value& object, Key field, Convert 
 
 CallResult<style::Dimension> read_dimension(Keys& keys, const Value& object) {
   PAVONA_TRY(const double value, read_required<double>(keys, object, Key::value, number_field));
-  PAVONA_TRY(std::string unit, read_required<std::string>(keys, object, Key::unit, text_field));
-  return style::Dimension{value, std::move(unit)};
+  PAVONA_TRY(const style::Text unit, read_required<style::Text>(keys, object, Key::unit, text_field));
+  return style::Dimension{value, unit};
 }
+
+// The lookups of a pre-reader call that ended with every value taken as it
+// is, read straight from the environment's buffer: decoding them runs no
+// JavaScript, so nothing can run the pre-reader again meanwhile. Each lookup
+// must be of the kind that the field order asks for.
+class PreReadCursor {
+ public:
+  explicit PreReadCursor(const char* buffer)
+      : numbers_(reinterpret_cast<const double*>(buffer)),
+        kinds_(reinterpret_cast<const std::uint8_t*>(buffer + kPreReadCapacity * sizeof(double))) {}
+
+  // Whether the next lookup gave a value (of `kind`) rather than undefined.
+  bool given(PreRead kind) {
+    const auto found = static_cast<PreRead>(kinds_[next_]);
+    if (found != kind && found != PreRead::Absent)
+      fatal("pavona_layout", "style lookups out of step with the pre-reader");
+    if (found == PreRead::Absent) ++next_;
+    return found == kind;
+  }
+  // The number of the lookup that given() just accepted.
+  double take() { return numbers_[next_++]; }
+  void take_object() { ++next_; }
+
+  void decode(std::optional<double>& out) {
+    if (given(PreRead::Number)) out = take();
+  }
+  void decode(std::optional<style::Text>& out) {
+    if (given(PreRead::Text)) out = style::Text::known(static_cast<std::size_t>(take()));
+  }
+  void decode(std::optional<style::Dimension>& out) {
+    if (!given(PreRead::Object)) return;
+    take_object();
+    std::optional<double> value;
+    std::optional<style::Text> unit;
+    decode(value);
+    decode(unit);
+    if (!value || !unit) fatal("pavona_layout", "style lookups out of step with the pre-reader");
+    out = style::Dimension{*value, *unit};
+  }
+  void decode(std::optional<style::Edges>& out) {
+    if (!given(PreRead::Object)) return;
+    take_object();
+    style::Edges& edges = out.emplace();
+    decode(edges.top);
+    decode(edges.right);
+    decode(edges.bottom);
+    decode(edges.left);
+  }
+
+ private:
+  const double* numbers_;
+  const std::uint8_t* kinds_;
+  std::size_t next_ = 0;
+};
+
+// How a pre-reader call went.
+enum class PreReadOutcome : std::uint8_t {
+  None,      // nothing pre-read: every lookup goes through Node-API
+  Partial,   // the list holds the first lookups, the readers make the rest
+  Complete,  // every lookup was made and taken as it is: see PreReadCursor
+};
 
 // Runs the environment's pre-reader on a style value. Nothing is pre-read
 // when there is no pre-reader, when it is already running (a getter that
 // calls back into a tree) or when it cannot run; a JavaScript exception from
-// a getter or a trap ends the read as it would end a lookup.
-CallResult<void> pre_read(napi_env env, EnvironmentData* data, napi_value object, PreReadList& list) {
+// a getter or a trap ends the read as it would end a lookup. A partial list
+// is copied out of the environment's buffer: a getter or a conversion that
+// calls back into a tree may run the pre-reader again.
+CallResult<PreReadOutcome> pre_read(napi_env env, EnvironmentData* data, napi_value object, PreReadList& list) {
   list.clear();
-  if (data == nullptr || data->pre_reader == nullptr || data->pre_reader_running) return {};
+  if (data == nullptr || data->pre_reader == nullptr || data->pre_reader_running) return PreReadOutcome::None;
   napi_value reader = nullptr;
-  napi_value receiver = nullptr;
-  if (napi_get_reference_value(env, data->pre_reader, &reader) != napi_ok || reader == nullptr ||
-      napi_get_undefined(env, &receiver) != napi_ok) {
-    return {};
+  if (napi_get_reference_value(env, data->pre_reader, &reader) != napi_ok || reader == nullptr) {
+    return PreReadOutcome::None;
   }
   napi_value stop_value = nullptr;
   data->pre_reader_running = true;
-  const napi_status status = napi_call_function(env, receiver, reader, 1, &object, &stop_value);
+  // The pre-reader does not look at its receiver: the style will do.
+  const napi_status status = napi_call_function(env, object, reader, 1, &object, &stop_value);
   data->pre_reader_running = false;
   if (status == napi_pending_exception) {
     return fail(host_failure(status, "Failed to get property with field " + quoted(name_of(Key::position))));
   }
-  if (status != napi_ok) return {};
+  if (status != napi_ok) return PreReadOutcome::None;
   const auto* numbers = reinterpret_cast<const double*>(data->pre_read_buffer);
   const auto* kinds = reinterpret_cast<const std::uint8_t*>(data->pre_read_buffer + kPreReadCapacity * sizeof(double));
   std::size_t count = 0;
-  while (count < kPreReadCapacity && kinds[count] < static_cast<std::uint8_t>(PreRead::Done)) {
-    list.kinds[count] = static_cast<PreRead>(kinds[count]);
-    list.numbers[count] = numbers[count];
-    ++count;
-  }
+  while (count < kPreReadCapacity && kinds[count] < static_cast<std::uint8_t>(PreRead::Done)) ++count;
   if (count == kPreReadCapacity || kinds[count] == static_cast<std::uint8_t>(PreRead::Nothing)) {
-    list.clear();
-    return {};
+    return PreReadOutcome::None;
+  }
+  if (kinds[count] == static_cast<std::uint8_t>(PreRead::Done)) return PreReadOutcome::Complete;
+  for (std::size_t i = 0; i < count; ++i) {
+    list.kinds[i] = static_cast<PreRead>(kinds[i]);
+    list.numbers[i] = numbers[i];
   }
   list.count = count;
-  list.stopped = kinds[count] == static_cast<std::uint8_t>(PreRead::Stopped);
+  list.stopped = true;
   list.stop_value = stop_value;
-  return {};
+  return PreReadOutcome::Partial;
 }
 
 // The pre-reader's factory arguments after the two typed arrays: the known
@@ -397,37 +459,80 @@ CallResult<napi_ref> create_style_keys(napi_env env) {
   return reference;
 }
 
-// Fills `s`, which starts empty, from the style value.
+// The conversion of a field of a LayoutStyle.
+template <typename T>
+CallResult<T> convert_field(Keys& keys, const Value& value) {
+  if constexpr (std::is_same_v<T, style::Text>) return text_field(keys, value);
+  if constexpr (std::is_same_v<T, double>) return number_field(keys, value);
+  if constexpr (std::is_same_v<T, style::Dimension>) return read_dimension(keys, value);
+  if constexpr (std::is_same_v<T, style::Edges>) return read_edges(keys, value);
+}
+
+// One field of a LayoutStyle: its key, and how each reader fills it.
+struct StyleField {
+  Key key;
+  CallResult<void> (*read)(Keys& keys, const Value& object, Key key, style::LayoutStyle& s);
+  void (*decode)(PreReadCursor& cursor, style::LayoutStyle& s);
+};
+
+template <auto member>
+CallResult<void> read_member(Keys& keys, const Value& object, Key key, style::LayoutStyle& s) {
+  using T = typename std::remove_reference_t<decltype(s.*member)>::value_type;
+  return read_field(keys, object, key, "LayoutStyle", s.*member, convert_field<T>);
+}
+
+template <auto member>
+void decode_member(PreReadCursor& cursor, style::LayoutStyle& s) {
+  cursor.decode(s.*member);
+}
+
+template <auto member>
+constexpr StyleField style_field(Key key) {
+  return {key, read_member<member>, decode_member<member>};
+}
+
+// The fields of a LayoutStyle in their fixed read order.
+using LS = style::LayoutStyle;
+constexpr std::array<StyleField, 24> kStyleFields{{
+    style_field<&LS::position>(Key::position),
+    style_field<&LS::display>(Key::display),
+    style_field<&LS::overflow>(Key::overflow),
+    style_field<&LS::width>(Key::width),
+    style_field<&LS::height>(Key::height),
+    style_field<&LS::min_width>(Key::minWidth),
+    style_field<&LS::min_height>(Key::minHeight),
+    style_field<&LS::max_width>(Key::maxWidth),
+    style_field<&LS::max_height>(Key::maxHeight),
+    style_field<&LS::flex_direction>(Key::flexDirection),
+    style_field<&LS::flex_wrap>(Key::flexWrap),
+    style_field<&LS::flex_grow>(Key::flexGrow),
+    style_field<&LS::flex_shrink>(Key::flexShrink),
+    style_field<&LS::flex_basis>(Key::flexBasis),
+    style_field<&LS::align_items>(Key::alignItems),
+    style_field<&LS::align_self>(Key::alignSelf),
+    style_field<&LS::align_content>(Key::alignContent),
+    style_field<&LS::justify_content>(Key::justifyContent),
+    style_field<&LS::margin>(Key::margin),
+    style_field<&LS::padding>(Key::padding),
+    style_field<&LS::border>(Key::border),
+    style_field<&LS::gap>(Key::gap),
+    style_field<&LS::column_gap>(Key::columnGap),
+    style_field<&LS::row_gap>(Key::rowGap),
+}};
+
+// Fills `s`, which starts empty, from the style value. Its frame is kept
+// small: a getter that reads another style stacks it once per level.
 CallResult<void> read_layout_style(napi_env env, EnvironmentData* data, napi_value value, PreReadList& pre_read_list,
                                    style::LayoutStyle& s) {
-  PAVONA_CHECK(pre_read(env, data, value, pre_read_list));
+  PAVONA_TRY(const PreReadOutcome outcome, pre_read(env, data, value, pre_read_list));
+  if (outcome == PreReadOutcome::Complete) {
+    PreReadCursor cursor(data->pre_read_buffer);
+    for (const StyleField& field : kStyleFields) field.decode(cursor, s);
+    return {};
+  }
   Keys keys(env, pre_read_list);
   const Value object{PreRead::Absent, value, 0.0};
-  constexpr std::string_view kType = "LayoutStyle";
-  PAVONA_CHECK(read_field(keys, object, Key::position, kType, s.position, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::display, kType, s.display, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::overflow, kType, s.overflow, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::width, kType, s.width, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::height, kType, s.height, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::minWidth, kType, s.min_width, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::minHeight, kType, s.min_height, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::maxWidth, kType, s.max_width, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::maxHeight, kType, s.max_height, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::flexDirection, kType, s.flex_direction, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::flexWrap, kType, s.flex_wrap, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::flexGrow, kType, s.flex_grow, number_field));
-  PAVONA_CHECK(read_field(keys, object, Key::flexShrink, kType, s.flex_shrink, number_field));
-  PAVONA_CHECK(read_field(keys, object, Key::flexBasis, kType, s.flex_basis, read_dimension));
-  PAVONA_CHECK(read_field(keys, object, Key::alignItems, kType, s.align_items, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::alignSelf, kType, s.align_self, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::alignContent, kType, s.align_content, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::justifyContent, kType, s.justify_content, text_field));
-  PAVONA_CHECK(read_field(keys, object, Key::margin, kType, s.margin, read_edges));
-  PAVONA_CHECK(read_field(keys, object, Key::padding, kType, s.padding, read_edges));
-  PAVONA_CHECK(read_field(keys, object, Key::border, kType, s.border, read_edges));
-  PAVONA_CHECK(read_field(keys, object, Key::gap, kType, s.gap, number_field));
-  PAVONA_CHECK(read_field(keys, object, Key::columnGap, kType, s.column_gap, number_field));
-  PAVONA_CHECK(read_field(keys, object, Key::rowGap, kType, s.row_gap, number_field));
+  for (const StyleField& field : kStyleFields) PAVONA_CHECK(field.read(keys, object, field.key, s));
   return {};
 }
 

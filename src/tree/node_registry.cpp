@@ -12,46 +12,33 @@ CallResult<void> NodeRegistry::check_room() const {
 }
 
 JsNodeId NodeRegistry::add(EngineHandle node) {
-  const std::uint64_t index = next_id_ - first_id_;
-  const std::size_t chunk = static_cast<std::size_t>(index / kChunkSize);
-  if (chunk == chunks_.size()) chunks_.emplace_back();
-  if (!chunks_[chunk]) chunks_[chunk] = std::make_unique<Chunk>();
-  chunks_[chunk]->nodes.push_back(node);
-  ++chunks_[chunk]->live;
+  const std::uint64_t offset = next_id_ - first_id_;
+  if (offset % kChunkIds == 0) {
+    chunks_.push_back(std::make_unique<Chunk>());
+    ++chunk_count_;
+  }
+  Chunk& chunk = *chunks_.back();
+  chunk.nodes[offset % kChunkIds] = node;
+  ++chunk.registered;
   return static_cast<JsNodeId>(next_id_++);
 }
 
-std::optional<NodeRegistry::Place> NodeRegistry::place(JsNodeId id) const {
-  // An id below first_id_ wraps to an index past every chunk.
-  const std::uint64_t index = static_cast<std::uint64_t>(id) - first_id_;
-  const std::uint64_t chunk = index / kChunkSize;
-  const std::uint64_t at = index % kChunkSize;
-  if (chunk >= chunks_.size() || !chunks_[chunk]) return std::nullopt;
-  const std::vector<EngineHandle>& nodes = chunks_[chunk]->nodes;
-  if (at >= nodes.size() || nodes[at].index == 0) return std::nullopt;
-  return Place{static_cast<std::size_t>(chunk), static_cast<std::size_t>(at)};
-}
-
-CallResult<EngineHandle> NodeRegistry::find(JsNodeId id) const {
-  const std::optional<Place> found = place(id);
-  if (!found) return fail(generic_failure("Node " + std::to_string(id) + " not found"));
-  return chunks_[found->chunk]->nodes[found->at];
-}
-
 void NodeRegistry::remove(JsNodeId id) {
-  const std::optional<Place> found = place(id);
-  if (!found) return;
-  Chunk& chunk = *chunks_[found->chunk];
-  chunk.nodes[found->at] = EngineHandle{};
-  if (--chunk.live == 0 && chunk.nodes.size() == kChunkSize) chunks_[found->chunk].reset();
+  if (id < first_id_ || id >= next_id_) return;
+  const std::uint64_t offset = id - first_id_;
+  std::unique_ptr<Chunk>& chunk = chunks_[offset / kChunkIds];
+  if (chunk == nullptr || chunk->nodes[offset % kChunkIds].index == 0) return;
+  chunk->nodes[offset % kChunkIds] = EngineHandle{};
+  // The chunk that the next ids go to stays, however empty.
+  const bool filled = offset / kChunkIds + 1 < chunks_.size() || next_id_ - first_id_ == chunks_.size() * kChunkIds;
+  if (--chunk->registered == 0 && filled) {
+    chunk.reset();
+    --chunk_count_;
+  }
 }
 
-std::size_t NodeRegistry::allocated_bytes() const {
-  std::size_t bytes = chunks_.capacity() * sizeof(std::unique_ptr<Chunk>);
-  for (const auto& chunk : chunks_) {
-    if (chunk) bytes += sizeof(Chunk) + chunk->nodes.capacity() * sizeof(EngineHandle);
-  }
-  return bytes;
+ErrorRecord NodeRegistry::not_found(JsNodeId id) {
+  return generic_failure("Node " + std::to_string(id) + " not found");
 }
 
 ErrorRecord engine_failure(const engine::EngineError& error) {

@@ -95,6 +95,60 @@ TEST(NodeRegistry, RemovedIdsAreGoneAndTheirTableWithThem) {
   EXPECT_FALSE(churned.find(999999u).ok());
 }
 
+// Removing ids in any order, across the registry's chunks: every removed id
+// stays "not found" (twice removed is no error), every other id keeps its
+// node, and the memory of a chunk goes once all of its ids are gone, except
+// the chunk that the next ids go to.
+TEST(NodeRegistry, RemovedIdsStayUnknownAndTheirMemoryGoes) {
+  constexpr std::uint32_t kChunk = NodeRegistry::kChunkIds;
+  struct Case {
+    const char* name;
+    std::uint64_t first_id;
+    std::uint32_t count;
+    std::uint32_t removed_from, removed_to;  // removed, in descending order
+    bool shrinks;
+  };
+  for (const Case& c : {
+           Case{"a whole chunk from its end", 0, 3 * kChunk, 2 * kChunk - 1, kChunk, true},
+           Case{"all but one id of a chunk", 0, 2 * kChunk, kChunk - 1, 1, false},
+           Case{"the chunk being filled", 0, kChunk + 5, kChunk + 4, kChunk, false},
+           Case{"every id, the last chunk full", 0, 2 * kChunk, 2 * kChunk - 1, 0, true},
+           Case{"a registry that starts late", 4294967295u - kChunk - 3, kChunk + 3, kChunk + 2, 0, true},
+       }) {
+    NodeRegistry registry(c.first_id);
+    for (std::uint32_t i = 0; i < c.count; ++i) {
+      const JsNodeId id = registry.add(engine::NodeHandle{i + 1, 1});
+      ASSERT_EQ(id, c.first_id + i) << c.name;
+    }
+    const std::size_t full = registry.allocated_bytes();
+    for (std::uint32_t i = c.removed_from + 1; i-- > c.removed_to;) {
+      registry.remove(static_cast<JsNodeId>(c.first_id + i));
+      registry.remove(static_cast<JsNodeId>(c.first_id + i));
+    }
+    for (std::uint32_t i = 0; i < c.count; ++i) {
+      const auto id = static_cast<JsNodeId>(c.first_id + i);
+      const auto found = registry.find(id);
+      if (i >= c.removed_to && i <= c.removed_from) {
+        ASSERT_FALSE(found.ok()) << c.name << ": id " << id;
+        expect_record(found.error(), CallStatus::GenericFailure, "Node " + std::to_string(id) + " not found");
+      } else {
+        ASSERT_TRUE(found.ok()) << c.name << ": id " << id;
+        EXPECT_EQ(found.value(), (engine::NodeHandle{i + 1, 1})) << c.name;
+      }
+    }
+    EXPECT_EQ(registry.allocated_bytes() < full, c.shrinks) << c.name;
+    if (c.first_id + c.count < NodeRegistry::kIdCount) {
+      const JsNodeId next = registry.add(engine::NodeHandle{9, 1});
+      EXPECT_EQ(next, c.first_id + c.count) << c.name;
+      EXPECT_EQ(registry.find(next).value(), (engine::NodeHandle{9, 1})) << c.name;
+    }
+    EXPECT_FALSE(registry.find(static_cast<JsNodeId>(c.first_id + c.count + 1)).ok()) << c.name;
+    if (c.first_id > 0) {
+      EXPECT_FALSE(registry.find(static_cast<JsNodeId>(c.first_id - 1)).ok()) << c.name;
+    }
+  }
+}
+
 TEST(LayoutTreeEdits, EngineErrorsCarryThePrefix) {
   LayoutTree tree;
   const JsNodeId parent = tree.create_node({}).value();

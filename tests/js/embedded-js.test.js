@@ -26,10 +26,12 @@ test('each embedded program is a script that parses', () => {
 });
 
 test('the layout result maker makes a plain object of the layout numbers in their order', () => {
-  const make = load(MAKER);
-  assert.equal(make.length, LAYOUT_FIELDS.length);
+  const shared = new Float64Array(LAYOUT_FIELDS.length);
+  const make = load(MAKER)(shared);
   const numbers = LAYOUT_FIELDS.map((_, i) => i + 0.5);
-  const box = make(...numbers);
+  shared.set(numbers);
+  const box = make();
+  shared.fill(-1);
   assert.equal(Object.getPrototypeOf(box), Object.prototype);
   assert.deepEqual(Reflect.ownKeys(box), LAYOUT_FIELDS);
   LAYOUT_FIELDS.forEach((field, i) => {

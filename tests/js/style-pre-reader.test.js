@@ -71,22 +71,41 @@ test('a style pre-read and the same style read through Node-API make the same no
         return undefined;
       },
     });
-    // As containers of two text leaves, so that alignment, direction,
-    // wrapping and gaps show in the children's boxes.
-    const boxes = [direct, nested].map((id) => {
-      const children = [[33.5, 12], [150, 7]].map(([w, h]) => {
-        const child = tree.createNode({ flexShrink: 0 });
-        tree.setTextDimensions(child, w, h);
-        tree.insertChild(id, child, tree.getChildCount(id));
-        return child;
-      });
-      tree.computeLayout(id, 200, 100);
-      return [id, ...children].map((node) => {
-        const box = tree.getLayout(node);
-        return KEYS.map((k) => box[k]);
-      });
-    });
-    assert.deepEqual(boxes[0], boxes[1], JSON.stringify(style));
+    assert.deepEqual(containerBoxes(tree, direct), containerBoxes(tree, nested), JSON.stringify(style));
+  }
+});
+
+// The boxes of a node laid out as the container of two text leaves, so that
+// alignment, direction, wrapping and gaps show in the children's boxes.
+function containerBoxes(tree, id) {
+  const children = [[33.5, 12], [150, 7]].map(([w, h]) => {
+    const child = tree.createNode({ flexShrink: 0 });
+    tree.setTextDimensions(child, w, h);
+    tree.insertChild(id, child, tree.getChildCount(id));
+    return child;
+  });
+  tree.computeLayout(id, 200, 100);
+  return [id, ...children].map((node) => {
+    const box = tree.getLayout(node);
+    return KEYS.map((k) => box[k]);
+  });
+}
+
+test('a text longer than any keyword is no keyword, whatever it starts with', () => {
+  const long = (text) => text.padEnd(40, text === '%' ? '%' : ' ');
+  const cases = [
+    [{ display: long('none') }, { display: 'flex' }],
+    [{ flexDirection: long('row-reverse') }, { flexDirection: 'column' }],
+    [{ justifyContent: `center${'\u00e9'.repeat(13)}` }, { justifyContent: 'flex-start' }],
+    [{ width: { value: 50, unit: long('%') } }, { width: px(50) }],
+  ];
+  for (const [style, meaning] of cases) {
+    const tree = new LayoutTree();
+    assert.deepEqual(
+      containerBoxes(tree, tree.createNode(style)),
+      containerBoxes(tree, tree.createNode(meaning)),
+      JSON.stringify(style),
+    );
   }
 });
 
