@@ -207,6 +207,7 @@ void finalize_environment(napi_env env, void* data, void*) {
   delete environment;
 }
 
+#ifdef PAVONA_LAYOUT_COUNTERS
 // layoutCounters(tree): the work of the tree's computations so far, as
 // { layouts, flexRuns }; exported by builds with PAVONA_LAYOUT_COUNTERS only.
 napi_value layout_counters(napi_env env, napi_callback_info info) {
@@ -242,6 +243,7 @@ CallResult<void> register_counters(napi_env env, napi_value exports) {
   if (status != napi_ok) return fail(host_failure(status, "Failed to register `layoutCounters`"));
   return {};
 }
+#endif
 
 CallResult<void> register_class(napi_env env, napi_value exports) {
   const auto failure = [](napi_status status) {
@@ -283,8 +285,11 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
   create_pre_reader(env, *environment);
   status = napi_set_named_property(env, exports, "LayoutTree", constructor);
   if (status != napi_ok) return failure(status);
-  if constexpr (engine::kCountLayouts) return register_counters(env, exports);
+#ifdef PAVONA_LAYOUT_COUNTERS
+  return register_counters(env, exports);
+#else
   return {};
+#endif
 }
 
 }  // namespace
