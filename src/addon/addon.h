@@ -137,6 +137,15 @@ CallResult<napi_ref> create_style_keys(napi_env env);
 // with the fields of its Dimension and Edges objects (50), and the end mark.
 inline constexpr std::size_t kPreReadCapacity = 64;
 
+// Leaves no exception pending (embedded_factory.cpp).
+void clear_pending_exception(napi_env env);
+
+// Runs `source`, an embedded script whose value is a factory, calls the
+// factory with the arguments and keeps what it returns in a reference; null,
+// with no exception left pending, when any step fails (embedded_factory.cpp).
+napi_ref make_from_embedded_factory(napi_env env, std::string_view source, const napi_value* arguments,
+                                    std::size_t argument_count);
+
 // Makes the environment's style pre-reader, a JavaScript function that makes
 // a LayoutStyle's lookups with the engine's property caches and leaves the
 // conversions to the readers. False, with nothing made, when the environment

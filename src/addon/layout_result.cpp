@@ -9,15 +9,6 @@ namespace pavona::addon {
 
 namespace {
 
-// Leaves no exception pending.
-void clear_pending_exception(napi_env env) {
-  bool pending = false;
-  if (napi_is_exception_pending(env, &pending) == napi_ok && pending) {
-    napi_value ignored = nullptr;
-    napi_get_and_clear_last_exception(env, &ignored);
-  }
-}
-
 // The object made by the environment's maker from the numbers, or null when
 // there is none or it could not run (no JavaScript may run at this moment, or
 // the stack is exhausted): the caller then defines the properties itself. The
@@ -42,24 +33,15 @@ napi_value made_object(napi_env env, const layout::LayoutResult& result) {
 }  // namespace
 
 bool create_layout_result_maker(napi_env env, EnvironmentData& data) {
-  napi_value source = nullptr;
-  napi_value factory = nullptr;
   napi_value buffer = nullptr;
   napi_value numbers = nullptr;
   void* bytes = nullptr;
-  napi_value receiver = nullptr;
-  napi_value maker = nullptr;
-  const bool made =
-      napi_create_string_utf8(env, js::kLayoutResultMaker.data(), js::kLayoutResultMaker.size(), &source) == napi_ok &&
-      napi_run_script(env, source, &factory) == napi_ok &&
+  const bool shared =
       napi_create_arraybuffer(env, layout::kLayoutFieldCount * sizeof(double), &bytes, &buffer) == napi_ok &&
-      napi_create_typedarray(env, napi_float64_array, layout::kLayoutFieldCount, buffer, 0, &numbers) == napi_ok &&
-      napi_get_undefined(env, &receiver) == napi_ok &&
-      napi_call_function(env, receiver, factory, 1, &numbers, &maker) == napi_ok &&
-      napi_create_reference(env, maker, 1, &data.layout_result_maker) == napi_ok;
-  if (!made) {
+      napi_create_typedarray(env, napi_float64_array, layout::kLayoutFieldCount, buffer, 0, &numbers) == napi_ok;
+  data.layout_result_maker = shared ? make_from_embedded_factory(env, js::kLayoutResultMaker, &numbers, 1) : nullptr;
+  if (data.layout_result_maker == nullptr) {
     clear_pending_exception(env);
-    data.layout_result_maker = nullptr;
     return false;
   }
   data.layout_numbers = static_cast<double*>(bytes);

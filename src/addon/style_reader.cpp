@@ -415,30 +415,19 @@ bool make_factory_arguments(napi_env env, napi_value& texts, napi_value& codes) 
 }  // namespace
 
 bool create_pre_reader(napi_env env, EnvironmentData& data) {
-  napi_value script = nullptr;
-  napi_value factory = nullptr;
   napi_value buffer = nullptr;
   void* bytes = nullptr;
   std::array<napi_value, 4> arguments{};
-  napi_value receiver = nullptr;
-  napi_value reader = nullptr;
-  const bool made =
-      napi_create_string_utf8(env, js::kStylePreReader.data(), js::kStylePreReader.size(), &script) == napi_ok &&
-      napi_run_script(env, script, &factory) == napi_ok &&
+  const bool shared =
       napi_create_arraybuffer(env, kPreReadCapacity * (sizeof(double) + 1), &bytes, &buffer) == napi_ok &&
       napi_create_typedarray(env, napi_uint8_array, kPreReadCapacity, buffer, kPreReadCapacity * sizeof(double),
                              &arguments[0]) == napi_ok &&
       napi_create_typedarray(env, napi_float64_array, kPreReadCapacity, buffer, 0, &arguments[1]) == napi_ok &&
-      make_factory_arguments(env, arguments[2], arguments[3]) && napi_get_undefined(env, &receiver) == napi_ok &&
-      napi_call_function(env, receiver, factory, arguments.size(), arguments.data(), &reader) == napi_ok &&
-      napi_create_reference(env, reader, 1, &data.pre_reader) == napi_ok;
-  if (!made) {
-    bool pending = false;
-    if (napi_is_exception_pending(env, &pending) == napi_ok && pending) {
-      napi_value ignored = nullptr;
-      napi_get_and_clear_last_exception(env, &ignored);
-    }
-    data.pre_reader = nullptr;
+      make_factory_arguments(env, arguments[2], arguments[3]);
+  data.pre_reader =
+      shared ? make_from_embedded_factory(env, js::kStylePreReader, arguments.data(), arguments.size()) : nullptr;
+  if (data.pre_reader == nullptr) {
+    clear_pending_exception(env);
     return false;
   }
   data.pre_read_buffer = static_cast<const char*>(bytes);
