@@ -10,7 +10,7 @@
 namespace pavona::engine::flex {
 namespace {
 
-struct ItemSpec {
+struct ItemRecipe {
   AlignItems align;
   float cross;     // hypothetical cross size
   float baseline;  // from the border-box cross-start edge
@@ -19,17 +19,17 @@ struct ItemSpec {
   bool auto_margin = false;
 };
 
-std::vector<FlexItem> make_items(const std::vector<ItemSpec>& specs) {
+std::vector<FlexItem> make_items(const std::vector<ItemRecipe>& recipes) {
   std::vector<FlexItem> items;
-  for (const ItemSpec& spec : specs) {
+  for (const ItemRecipe& recipe : recipes) {
     FlexItem& item = items.emplace_back();
-    item.align_self = spec.align;
-    item.hypothetical_cross_size = spec.cross;
-    item.target_cross_size = spec.cross;
-    item.baseline = spec.baseline;
-    item.margin_cross_before = spec.margin_before;
-    item.margin_cross_after = spec.margin_after;
-    item.auto_cross_after = spec.auto_margin;
+    item.align_self = recipe.align;
+    item.hypothetical_cross_size = recipe.cross;
+    item.target_cross_size = recipe.cross;
+    item.baseline = recipe.baseline;
+    item.margin_cross_before = recipe.margin_before;
+    item.margin_cross_after = recipe.margin_after;
+    item.auto_cross_after = recipe.auto_margin;
   }
   return items;
 }
@@ -37,13 +37,13 @@ std::vector<FlexItem> make_items(const std::vector<ItemSpec>& specs) {
 TEST(FlexCrossSizes, LineCrossSizeWithABaselineGroup) {
   struct Case {
     const char* name;
-    std::vector<ItemSpec> items;
+    std::vector<ItemRecipe> items;
     LineCrossLimits limits;
     float cross_size;
   };
   // Ascent 10 and descent 20; ascent 25 (5 of margin) and descent 5.
-  const ItemSpec a{AlignItems::Baseline, 30, 10};
-  const ItemSpec b{AlignItems::Baseline, 25, 20, 5};
+  const ItemRecipe a{AlignItems::Baseline, 30, 10};
+  const ItemRecipe b{AlignItems::Baseline, 25, 20, 5};
   const Case cases[] = {
       {"largest item without a group", {{AlignItems::FlexStart, 30, 0}, {AlignItems::Center, 40, 0, 2, 3}}, {}, 45},
       {"largest ascent plus largest descent", {a, b}, {}, 45},
@@ -64,9 +64,9 @@ TEST(FlexCrossSizes, LineCrossSizeWithABaselineGroup) {
 }
 
 TEST(FlexCrossSizes, BaselineItemsLineUpInTheirLine) {
-  const ItemSpec a{AlignItems::Baseline, 30, 10};
-  const ItemSpec b{AlignItems::Baseline, 25, 20, 5};
-  const ItemSpec end{AlignItems::FlexEnd, 10, 0};
+  const ItemRecipe a{AlignItems::Baseline, 30, 10};
+  const ItemRecipe b{AlignItems::Baseline, 25, 20, 5};
+  const ItemRecipe end{AlignItems::FlexEnd, 10, 0};
   struct Case {
     const char* name;
     bool wrap_reverse;

@@ -12,7 +12,7 @@
 namespace pavona::engine::flex {
 namespace {
 
-struct ItemSpec {
+struct ItemRecipe {
   float base;
   float grow = 0;
   float shrink = 1;
@@ -22,23 +22,23 @@ struct ItemSpec {
   float margins = 0;
 };
 
-FlexItem make_item(const ItemSpec& spec) {
+FlexItem make_item(const ItemRecipe& recipe) {
   FlexItem item;
-  item.flex_base_size = spec.base;
-  item.flex_grow = spec.grow;
-  item.flex_shrink = spec.shrink;
-  item.min_main = spec.min;
-  item.max_main = spec.max;
-  item.padding_border_main = spec.padding_border;
-  item.margin_main_before = spec.margins;
-  item.hypothetical_main_size = clamp_border_box(spec.base, spec.min, spec.max, spec.padding_border);
+  item.flex_base_size = recipe.base;
+  item.flex_grow = recipe.grow;
+  item.flex_shrink = recipe.shrink;
+  item.min_main = recipe.min;
+  item.max_main = recipe.max;
+  item.padding_border_main = recipe.padding_border;
+  item.margin_main_before = recipe.margins;
+  item.hypothetical_main_size = clamp_border_box(recipe.base, recipe.min, recipe.max, recipe.padding_border);
   return item;
 }
 
 TEST(FlexibleLengths, DistributeFreeSpaceAndFreeze) {
   struct Case {
     const char* name;
-    std::vector<ItemSpec> items;
+    std::vector<ItemRecipe> items;
     float inner_main;
     float gap;
     std::vector<float> expected;
@@ -62,7 +62,7 @@ TEST(FlexibleLengths, DistributeFreeSpaceAndFreeze) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<FlexItem> items;
-    for (const ItemSpec& spec : c.items) items.push_back(make_item(spec));
+    for (const ItemRecipe& recipe : c.items) items.push_back(make_item(recipe));
     resolve_flexible_lengths(items, c.inner_main, c.gap);
     ASSERT_EQ(items.size(), c.expected.size());
     for (std::size_t i = 0; i < items.size(); ++i) {

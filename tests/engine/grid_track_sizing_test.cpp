@@ -12,7 +12,7 @@
 namespace pavona::engine::grid {
 namespace {
 
-struct ItemSpec {
+struct ItemRecipe {
   std::uint32_t row;
   Contributions contributions;
   std::optional<float> baseline_ascent = std::nullopt;  // in the row's baseline group
@@ -20,10 +20,10 @@ struct ItemSpec {
 
 TEST(GridTrackSizing, AutoRowsFromTheirItems) {
   // Row 0: min-content 10, max-content 30, minimum 10; row 1: 20, 20, 5.
-  const std::vector<ItemSpec> two_rows{{0, {10, 30, 10}}, {1, {20, 20, 5}}};
+  const std::vector<ItemRecipe> two_rows{{0, {10, 30, 10}}, {1, {20, 20, 5}}};
   struct Case {
     const char* name;
-    std::vector<ItemSpec> items;
+    std::vector<ItemRecipe> items;
     std::uint32_t rows;
     float gap;
     AvailableGridSpace space;
@@ -37,7 +37,8 @@ TEST(GridTrackSizing, AutoRowsFromTheirItems) {
     return AvailableGridSpace{space, min, max, stretch};
   };
   // Row 0: two items of a baseline group, ascents 4 and 10; row 1: one, ascent 3.
-  const std::vector<ItemSpec> baseline_rows{{0, {20, 20, 20}, 4.0f}, {0, {20, 20, 20}, 10.0f}, {1, {20, 20, 20}, 3.0f}};
+  const std::vector<ItemRecipe> baseline_rows{
+      {0, {20, 20, 20}, 4.0f}, {0, {20, 20, 20}, 10.0f}, {1, {20, 20, 20}, 3.0f}};
   const Case cases[] = {
       {"max-content: each row at its largest max-content contribution", two_rows, 2, 0, in(max_content), {30, 0, 20}},
       {"gutters are fixed tracks", two_rows, 2, 8, in(max_content), {30, 8, 20}},
@@ -54,12 +55,12 @@ TEST(GridTrackSizing, AutoRowsFromTheirItems) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<GridItem> items;
-    for (const ItemSpec& spec : c.items) {
+    for (const ItemRecipe& recipe : c.items) {
       GridItem& item = items.emplace_back();
-      item.placement.row = spec.row;
-      item.contributions = spec.contributions;
-      item.in_baseline_group = spec.baseline_ascent.has_value();
-      item.baseline_ascent = spec.baseline_ascent.value_or(0.0f);
+      item.placement.row = recipe.row;
+      item.contributions = recipe.contributions;
+      item.in_baseline_group = recipe.baseline_ascent.has_value();
+      item.baseline_ascent = recipe.baseline_ascent.value_or(0.0f);
     }
     GridAxis axis;
     axis.track_count = c.rows;
