@@ -21,6 +21,11 @@ import { targetRows } from './targets.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
+if (args.includes('--help') || args.includes('-h')) {
+  console.log('usage: node bench/run.mjs [--quick] [--rounds=3] [--sizes=1000,10000,100000] [--json=FILE]');
+  console.log('Lays out the same trees with pavona_layout and yoga-layout and prints one table per phase.');
+  process.exit(0);
+}
 const option = (name) => args.find((a) => a.startsWith(`--${name}=`))?.slice(name.length + 3);
 const quick = args.includes('--quick');
 const rounds = Number(option('rounds') ?? (quick ? 1 : 3));
