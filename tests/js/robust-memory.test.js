@@ -95,10 +95,31 @@ function finalizesDuringLoop() {
   return { count, finalized, yes: finalized >= count / 4 };
 }
 
-test('Node.js finalizes objects dropped in a synchronous loop while the loop runs', { skip: noProbe }, (t) => {
+// Node.js 24 and later run them inside the collection; 20 and 22 would too,
+// but stop the process when a collection runs one while an exception is on its
+// way out of a call, so the module asks for that only from 24 on.
+const finalizesDuringGc = Number(process.versions.node.split('.')[0]) >= 24;
+
+test('Node.js 24 and later finalize objects dropped in a synchronous loop while the loop runs', { skip: noProbe }, (t) => {
   const { count, finalized, yes } = finalizesDuringLoop();
   t.diagnostic(`${process.version}: ${finalized} of ${count} finalizers ran during the loop`);
-  assert.ok(yes, `${finalized} of ${count} finalizers ran during the loop: Node.js ${process.version} defers them`);
+  assert.equal(yes, finalizesDuringGc, `${finalized} of ${count} finalizers ran during the loop on Node.js ${process.version}`);
+});
+
+test('trees dropped while style getters throw: a collection that frees them during a thrown exception is survived', () => {
+  const source = `
+    const { LayoutTree } = require(${JSON.stringify(path.join(__dirname, '..', '..'))});
+    const throwing = { get width() { throw new Error('getter'); } };
+    let caught = 0;
+    for (let i = 0; i < 100000; i++) {
+      const tree = new LayoutTree();
+      for (let j = 0; j < 20; j++) tree.createNode({});
+      try { tree.createNode(throwing); } catch { caught++; }
+      try { tree.setStyle(0, { flexGrow: 'x' }); } catch { caught++; }
+    }
+    process.stdout.write(JSON.stringify({ caught }));
+  `;
+  assert.deepEqual(runChild(source), { caught: 200000 });
 });
 
 const SYNCHRONOUS = `${TREE}
