@@ -302,10 +302,10 @@ EnvironmentData* environment_data(napi_env env) {
 
 }  // namespace pavona::addon
 
-// The Node-API version the module asks for: see module_api_version, and the
+// The Node-API version the module asks for: see kModuleApiVersion, and the
 // finalizers above.
 extern "C" NAPI_MODULE_EXPORT std::int32_t node_api_module_get_api_version_v1() {
-  return pavona::addon::module_api_version();
+  return pavona::addon::kModuleApiVersion;
 }
 
 extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env, napi_value exports) {

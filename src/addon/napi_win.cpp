@@ -128,10 +128,6 @@ bool resolve_all() {
 
 }  // namespace
 
-bool pavona::addon::host_finalizes_safely_during_gc() {
-  return GetProcAddress(GetModuleHandleW(nullptr), "node_api_set_prototype") != nullptr;
-}
-
 void pavona::addon::bind_node_api_to_host() {
   // A function-local static: the first registration in the process fills the table, later ones (workers)
   // wait for it and then find it filled.

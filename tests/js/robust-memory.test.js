@@ -95,15 +95,14 @@ function finalizesDuringLoop() {
   return { count, finalized, yes: finalized >= count / 4 };
 }
 
-// Node.js 24 and later run them inside the collection; 20 and 22 would too,
-// but stop the process when a collection runs one while an exception is on its
-// way out of a call, so the module asks for that only from 24 on.
-const finalizesDuringGc = Number(process.versions.node.split('.')[0]) >= 24;
-
-test('Node.js 24 and later finalize objects dropped in a synchronous loop while the loop runs', { skip: noProbe }, (t) => {
+// The module asks for Node-API 8, whose finalizers Node.js runs on a later
+// turn of the event loop: the experimental version would have them run inside
+// the collection, but then a collection during a thrown exception stops the
+// process (the next test). The probe asks for the same version.
+test('finalizers of objects dropped in a synchronous loop wait for the event loop', { skip: noProbe }, (t) => {
   const { count, finalized, yes } = finalizesDuringLoop();
   t.diagnostic(`${process.version}: ${finalized} of ${count} finalizers ran during the loop`);
-  assert.equal(yes, finalizesDuringGc, `${finalized} of ${count} finalizers ran during the loop on Node.js ${process.version}`);
+  assert.equal(yes, false, `${finalized} of ${count} finalizers ran during the loop on Node.js ${process.version}`);
 });
 
 test('trees dropped while style getters throw: a collection that frees them during a thrown exception is survived', () => {

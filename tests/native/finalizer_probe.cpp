@@ -42,7 +42,7 @@ napi_value finalized(napi_env env, napi_callback_info) {
 }  // namespace
 
 extern "C" NAPI_MODULE_EXPORT std::int32_t node_api_module_get_api_version_v1() {
-  return pavona::addon::module_api_version();
+  return pavona::addon::kModuleApiVersion;
 }
 
 extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env, napi_value exports) {
