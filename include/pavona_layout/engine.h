@@ -283,7 +283,7 @@ class Tree {
   Result<void, EngineError> try_compute_layout(NodeHandle root, Size<AvailableSpace> available_space,
                                                MeasureFunction measure, void* measure_data);
   // The rounded result of the last computation that covered the node.
-  const Layout& layout(NodeHandle node) const;
+  Layout layout(NodeHandle node) const;
   // The fractional result of that computation.
   const Layout& unrounded_layout(NodeHandle node) const;
   // The work of every computation so far; zero unless the engine was built

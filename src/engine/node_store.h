@@ -28,24 +28,26 @@ struct Node {
   LayoutCache cache;
   NodeIndex parent = kNoNode;
   bool has_text = false;
-  // The final layouts of this node and of its whole subtree are what rounding
-  // makes of their current unrounded layouts with this node's absolute
-  // unrounded edges at rounded_left, rounded_top (the node's own location,
-  // margins and order aside, which round on their own). Whatever may change
-  // another part of an unrounded layout, a child list or such a final layout
-  // clears it.
+  // Every node of this subtree still lies where rounding last placed it: its
+  // final layout (final_layout in engine/rounding.h) is what rounding makes of
+  // its current unrounded layout at its rounded_left, rounded_top, and
+  // rounding it again with this node at its own rounded_left, rounded_top
+  // would give the same numbers. Whatever may change another part of an
+  // unrounded layout than this node's location, margins and order (which
+  // round on their own), or a child list, clears it.
   bool rounded = false;
   // The computation epoch in which the node and its ancestors were last
   // marked dirty (see NodeStore::computation_epoch).
   std::uint32_t dirtied_in_epoch = 0;
   TextDimensions text;
+  // The absolute unrounded position of the border box where rounding last
+  // placed the node.
   float rounded_left = 0.0f;
   float rounded_top = 0.0f;
   // Bounds of every absolute position that rounding the subtree there added
   // up, as offsets from rounded_left, rounded_top.
   RoundingExtent rounded_extent;
   Layout unrounded;
-  Layout final_layout;
 };
 
 class NodeStore {

@@ -123,6 +123,30 @@ void measure_extent(NodeStore& store, Node& node) {
 
 }  // namespace
 
+Layout final_layout(const Node& node) {
+  const Layout& u = node.unrounded;
+  const float cx = node.rounded_left;
+  const float cy = node.rounded_top;
+  const float left = round_length(cx);
+  const float top = round_length(cy);
+  const float right = round_length(cx + u.width);
+  const float bottom = round_length(cy + u.height);
+  Layout f;
+  f.order = u.order;
+  f.x = round_length(u.x);
+  f.y = round_length(u.y);
+  f.width = right - left;
+  f.height = bottom - top;
+  f.content_width = round_length(cx + u.content_width) - left;
+  f.content_height = round_length(cy + u.content_height) - top;
+  f.border = {round_length(cx + u.border.left) - left, right - round_length(cx + u.width - u.border.right),
+              round_length(cy + u.border.top) - top, bottom - round_length(cy + u.height - u.border.bottom)};
+  f.padding = {round_length(cx + u.padding.left) - left, right - round_length(cx + u.width - u.padding.right),
+               round_length(cy + u.padding.top) - top, bottom - round_length(cy + u.height - u.padding.bottom)};
+  f.margin = u.margin;
+  return f;
+}
+
 void round_layout(NodeStore& store, NodeIndex root) {
   struct Visit {
     NodeIndex node;
@@ -140,18 +164,13 @@ void round_layout(NodeStore& store, NodeIndex root) {
       continue;
     }
     const Layout& u = node.unrounded;
-    Layout& f = node.final_layout;
     const float cx = visit.parent_x + u.x;
     const float cy = visit.parent_y + u.y;
-    // A parent laid out again wrote the location, margins and order afresh;
-    // they round on their own.
-    f.order = u.order;
-    f.x = round_length(u.x);
-    f.y = round_length(u.y);
-    f.margin = u.margin;
-    // The final layouts below are what this pass would write: the same
+    // The final layouts below are what this pass would make: the same
     // unrounded layouts at the same absolute edges, or at edges moved by
-    // whole numbers that every sum follows, give the same numbers.
+    // whole numbers that every sum follows, give the same numbers. (The
+    // node's own location, margins and order are read from its unrounded
+    // layout as they are now.)
     if (node.rounded && reuse_rounding(node, cx, cy)) continue;
     if (visit.node == root) {
       // Rounded from here, this subtree no longer matches what its ancestors
@@ -159,19 +178,6 @@ void round_layout(NodeStore& store, NodeIndex root) {
       // that does.
       for (NodeIndex a = node.parent; a != kNoNode && store[a].rounded; a = store[a].parent) store[a].rounded = false;
     }
-    const float left = round_length(cx);
-    const float top = round_length(cy);
-    const float right = round_length(cx + u.width);
-    const float bottom = round_length(cy + u.height);
-
-    f.width = right - left;
-    f.height = bottom - top;
-    f.content_width = round_length(cx + u.content_width) - left;
-    f.content_height = round_length(cy + u.content_height) - top;
-    f.border = {round_length(cx + u.border.left) - left, right - round_length(cx + u.width - u.border.right),
-                round_length(cy + u.border.top) - top, bottom - round_length(cy + u.height - u.border.bottom)};
-    f.padding = {round_length(cx + u.padding.left) - left, right - round_length(cx + u.width - u.padding.right),
-                 round_length(cy + u.padding.top) - top, bottom - round_length(cy + u.height - u.padding.bottom)};
     node.rounded = true;
     node.rounded_left = cx;
     node.rounded_top = cy;

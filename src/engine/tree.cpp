@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/node_store.h"
+#include "engine/rounding.h"
 #include "pavona_layout/engine.h"
 
 namespace pavona::engine {
@@ -148,7 +149,7 @@ const TextDimensions* Tree::text_dimensions(NodeHandle node) const {
 
 void Tree::mark_dirty(NodeHandle node) { mark_dirty_chain(*store_, node.index); }
 
-const Layout& Tree::layout(NodeHandle node) const { return (*store_)[node.index].final_layout; }
+Layout Tree::layout(NodeHandle node) const { return final_layout((*store_)[node.index]); }
 const Layout& Tree::unrounded_layout(NodeHandle node) const { return (*store_)[node.index].unrounded; }
 const LayoutCounts& Tree::layout_counts() const { return store_->layout_counts(); }
 

@@ -148,7 +148,8 @@ TEST(Rounding, AMovedSubtreeRoundsAsIfRoundedAfresh) {
       for (const NodeHandle node : nodes) store[node.index].rounded = false;
       round_layout(store, root.index);
       for (std::size_t i = 0; i < nodes.size(); ++i) {
-        EXPECT_EQ(std::memcmp(&kept[i], &tree.layout(nodes[i]), sizeof(Layout)), 0)
+        const Layout afresh = tree.layout(nodes[i]);
+        EXPECT_EQ(std::memcmp(&kept[i], &afresh, sizeof(Layout)), 0)
             << "node " << i << " of trial " << trial << ", origin " << move.origin << " moved by " << move.by;
       }
     }
@@ -250,7 +251,8 @@ TEST(HostileInput, NonFiniteNegativeAndHugeNumbersFinish) {
         const Layout first = tree.layout(tree.child_at(root, 0));
         tree.mark_dirty(tree.child_at(root, 3));
         EXPECT_TRUE(tree.try_compute_layout(root, space, measure_text, nullptr).ok());
-        EXPECT_EQ(std::memcmp(&first, &tree.layout(tree.child_at(root, 0)), sizeof(Layout)), 0);
+        const Layout again = tree.layout(tree.child_at(root, 0));
+        EXPECT_EQ(std::memcmp(&first, &again, sizeof(Layout)), 0);
       }
     }
   }
