@@ -35,8 +35,8 @@ OptionalSize styled_size(const Style& style, OptionalSize parent_size, Size<floa
   written.unrounded.height = output.size.height;
   written.unrounded.content_width = output.content_size.width;
   written.unrounded.content_height = output.content_size.height;
-  written.unrounded.padding = resolve(written.style.padding, input.parent_size.width);
-  written.unrounded.border = resolve(written.style.border, input.parent_size.width);
+  written.unrounded.padding = resolve(written.style().padding, input.parent_size.width);
+  written.unrounded.border = resolve(written.style().border, input.parent_size.width);
   if (computed) {
     forget_rounding(context.store(), node);
   } else if (!same_layout(before, written.unrounded)) {
@@ -75,7 +75,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
                                  const LayoutCache::Key& asked) {
   if constexpr (kCountLayouts) ++context.store().layout_counts().layouts;
   const Node& data = context.store()[node];
-  if (data.style.display == Display::None) {
+  if (data.style().display == Display::None) {
     if (input.run_mode == RunMode::PerformLayout) layout_hidden(context, node);
     return LayoutOutput{};
   }
@@ -90,7 +90,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     }
     return output;
   }
-  const LayoutCache::Key key = LayoutCache::key_for(asked, data.style.display);
+  const LayoutCache::Key key = LayoutCache::key_for(asked, data.style().display);
 
   LayoutOutput output;
   bool computed = false;
@@ -141,7 +141,7 @@ void layout_hidden(LayoutContext& context, NodeIndex node) {
 // by the style wins over the measurement in its axis.
 LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
   const Node& data = context.store()[node];
-  const Style& style = data.style;
+  const Style& style = data.style();
   const Edges<float> edges = padding_and_border(style, input.parent_size.width);
   const Size<float> padding_border = sum(edges);
   OptionalSize styled = styled_size(style, input.parent_size, padding_border);
@@ -177,10 +177,10 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
 
 bool Tree::root_layout_is_cached(NodeHandle root, Size<AvailableSpace> available_space) const {
   const Node& node = (*store_)[root.index];
-  if (node.style.display == Display::None) return false;
-  const LayoutInput input = root_input(node.style, available_space);
+  if (node.style().display == Display::None) return false;
+  const LayoutInput input = root_input(node.style(), available_space);
   if (node.children.empty()) return false;
-  const LayoutCache::Key key = LayoutCache::key_for(LayoutCache::key_of(input), node.style.display);
+  const LayoutCache::Key key = LayoutCache::key_for(LayoutCache::key_of(input), node.style().display);
   return node.cache.find(key, input.run_mode) != nullptr;
 }
 
@@ -193,7 +193,7 @@ void Tree::lay_out_and_round(NodeHandle root, Size<AvailableSpace> available_spa
   store.begin_computation();
   LayoutContext context(store, measure, measure_data);
   const NodeIndex index = root.index;
-  const Style& style = store[index].style;
+  const Style& style = store[index].style();
 
   const OptionalSize containing_block{definite_value(available_space.width), definite_value(available_space.height)};
   const Edges<float> margin = resolve_margin(style.margin, containing_block.width);
@@ -201,7 +201,7 @@ void Tree::lay_out_and_round(NodeHandle root, Size<AvailableSpace> available_spa
 
   Node& data = store[index];
   const Layout before = data.unrounded;
-  if (data.style.display == Display::None) {
+  if (data.style().display == Display::None) {
     // A hidden root still reports the padding and border of its style.
     data.unrounded.padding = resolve(style.padding, containing_block.width);
     data.unrounded.border = resolve(style.border, containing_block.width);

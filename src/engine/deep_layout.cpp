@@ -48,7 +48,7 @@ std::size_t layout_depth(const NodeStore& store, NodeIndex root) {
     stack.pop_back();
     deepest = std::max(deepest, visit.depth);
     const Node& node = store[visit.node];
-    if (node.style.display == Display::None) continue;
+    if (node.style().display == Display::None) continue;
     for (NodeIndex child : node.children) stack.push_back({child, visit.depth + 1});
   }
   return deepest;

@@ -28,7 +28,7 @@ class LayoutContext {
       : store_(store), measure_(measure), measure_data_(measure_data) {}
 
   NodeStore& store() { return store_; }
-  const Style& style(NodeIndex node) const { return store_[node].style; }
+  const Style& style(NodeIndex node) const { return store_[node].style(); }
   std::span<const NodeIndex> children(NodeIndex node) const { return store_[node].children; }
   // Where a parent writes a child's location (x, y) and margins after the
   // child's PerformLayout.

@@ -20,7 +20,7 @@ NodeHandle NodeStore::allocate(const Style& style) {
   }
   ++live_count_;
   Node& node = slots_[index].node;
-  node.style = style;
+  node.stored_style = style;
   return NodeHandle{index, slots_[index].generation};
 }
 

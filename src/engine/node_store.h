@@ -22,7 +22,9 @@ struct RoundingExtent {
 };
 
 struct Node {
-  Style style;
+  const Style& style() const { return stored_style; }
+
+  Style stored_style;
   std::vector<NodeIndex> children;
   // Next to the child list, which every lookup of the cache reads as well.
   LayoutCache cache;

@@ -65,10 +65,10 @@ std::size_t Tree::allocated_bytes() const {
          store_->live_count() * (LayoutCache::kStoredBytes + sizeof(NodeIndex));
 }
 
-const Style& Tree::style(NodeHandle node) const { return (*store_)[node.index].style; }
+const Style& Tree::style(NodeHandle node) const { return (*store_)[node.index].style(); }
 
 void Tree::set_style(NodeHandle node, const Style& style) {
-  (*store_)[node.index].style = style;
+  (*store_)[node.index].stored_style = style;
   store_->forget_layout_depth();
   mark_dirty_chain(*store_, node.index);
 }
