@@ -246,6 +246,8 @@ class Tree {
   std::size_t allocated_bytes() const;
 
   // Every accessor and edit below takes live nodes only (check with contains).
+  // Nodes of identical styles share one copy: the reference holds until the
+  // node's style is set again or the node is removed.
   const Style& style(NodeHandle node) const;
   // Replaces the whole style and marks the node dirty.
   void set_style(NodeHandle node, const Style& style);

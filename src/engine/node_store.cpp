@@ -20,16 +20,25 @@ NodeHandle NodeStore::allocate(const Style& style) {
   }
   ++live_count_;
   Node& node = slots_[index].node;
-  node.stored_style = style;
+  node.shared_style = styles_.acquire(style);
   return NodeHandle{index, slots_[index].generation};
 }
 
 void NodeStore::release(NodeIndex index) {
   Slot& slot = slots_[index];
   ++slot.generation;  // odd (live) to even (freed)
+  styles_.release(slot.node.shared_style);
   slot.node = Node{};
   free_slots_.push_back(index);
   --live_count_;
+}
+
+void NodeStore::set_style(NodeIndex index, const Style& style) {
+  Node& node = slots_[index].node;
+  // Taken before the old one is let go: `style` may be that very copy.
+  const Style* const next = styles_.acquire(style);
+  styles_.release(node.shared_style);
+  node.shared_style = next;
 }
 
 void NodeStore::begin_computation() {

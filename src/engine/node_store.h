@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/cache.h"
+#include "engine/style_pool.h"
 #include "pavona_layout/engine.h"
 
 namespace pavona::engine {
@@ -22,9 +23,10 @@ struct RoundingExtent {
 };
 
 struct Node {
-  const Style& style() const { return stored_style; }
+  const Style& style() const { return *shared_style; }
 
-  Style stored_style;
+  // The node's style, shared with every node of the same style (StylePool).
+  const Style* shared_style = nullptr;
   std::vector<NodeIndex> children;
   // Next to the child list, which every lookup of the cache reads as well.
   LayoutCache cache;
@@ -60,6 +62,8 @@ class NodeStore {
   NodeHandle allocate(const Style& style);
   // Frees a live slot; its generation moves on so old handles go stale.
   void release(NodeIndex index);
+  // Gives a live node another style.
+  void set_style(NodeIndex index, const Style& style);
 
   bool contains(NodeHandle id) const {
     return id.index != kNoNode && id.index < slots_.size() && slots_[id.index].generation == id.generation &&
@@ -71,10 +75,10 @@ class NodeStore {
   const Node& operator[](NodeIndex index) const { return slots_[index].node; }
 
   std::size_t live_count() const { return live_count_; }
-  // The bytes of the store's own blocks: every slot, live or free, and the
-  // list of free slots.
+  // The bytes of the store's own blocks: every slot, live or free, the list
+  // of free slots and the styles.
   std::size_t allocated_bytes() const {
-    return slots_.capacity() * sizeof(Slot) + free_slots_.capacity() * sizeof(NodeIndex);
+    return slots_.capacity() * sizeof(Slot) + free_slots_.capacity() * sizeof(NodeIndex) + styles_.allocated_bytes();
   }
 
   LayoutCounts& layout_counts() { return layout_counts_; }
@@ -99,6 +103,7 @@ class NodeStore {
     std::uint32_t generation = 0;
     Node node;
   };
+  StylePool styles_;
   std::vector<Slot> slots_;  // slot 0 is a placeholder
   std::vector<NodeIndex> free_slots_;
   std::size_t live_count_ = 0;

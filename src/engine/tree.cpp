@@ -68,7 +68,7 @@ std::size_t Tree::allocated_bytes() const {
 const Style& Tree::style(NodeHandle node) const { return (*store_)[node.index].style(); }
 
 void Tree::set_style(NodeHandle node, const Style& style) {
-  (*store_)[node.index].stored_style = style;
+  store_->set_style(node.index, style);
   store_->forget_layout_depth();
   mark_dirty_chain(*store_, node.index);
 }

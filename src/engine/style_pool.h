@@ -1,0 +1,50 @@
+// The styles of one tree, each distinct style stored once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pavona_layout/engine.h"
+
+namespace pavona::engine {
+
+// Nodes that have identical styles (documents repeat a few dozen styles over
+// thousands of nodes) share one copy. Two styles are identical when every
+// field has the same bits: 0 and -0 stay apart, and a NaN matches a NaN of
+// the same bits, so a shared copy always gives what a node's own copy would.
+// A style stays where it is until its last user lets it go.
+class StylePool {
+ public:
+  StylePool() = default;
+  ~StylePool();
+  StylePool(const StylePool&) = delete;
+  StylePool& operator=(const StylePool&) = delete;
+
+  // The shared copy of `style`, with one more user. `style` may be a shared
+  // copy itself.
+  const Style* acquire(const Style& style);
+  // One user fewer; the copy is freed with its last user.
+  void release(const Style* style);
+
+  std::size_t distinct_count() const { return count_; }
+  // The bytes of the table and of every shared copy.
+  std::size_t allocated_bytes() const;
+
+ private:
+  struct Entry {
+    Style style;  // first: a style's address is its entry's
+    std::uint32_t users = 0;
+    std::uint32_t hash = 0;
+  };
+
+  // Open addressing with linear probing, a power-of-two number of places,
+  // at most half of them taken.
+  std::size_t home_of(std::uint32_t hash) const { return hash & (table_.size() - 1); }
+  void grow();
+
+  std::vector<Entry*> table_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace pavona::engine

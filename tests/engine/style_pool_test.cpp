@@ -1,0 +1,129 @@
+// Shared styles: identical styles share one copy, identical meaning the same
+// bits; every node keeps its own style through edits, sharing and freeing.
+#include "engine/style_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "pavona_layout/engine.h"
+
+namespace pavona::engine {
+namespace {
+
+Style with_width(float width) {
+  Style style;
+  style.size.width = Length::fixed(width);
+  return style;
+}
+
+std::uint32_t width_bits(const Style& style) { return std::bit_cast<std::uint32_t>(style.size.width.value); }
+
+TEST(StylePool, SharesStylesOfTheSameBitsOnly) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    Style a;
+    Style b;
+    bool shared;
+  };
+  Style percent = with_width(0.5f);
+  percent.size.width = Length::percent(0.5f);
+  Style aligned;
+  aligned.align_items = AlignItems::Start;  // the first keyword, apart from none
+  const Case cases[] = {
+      {"equal", with_width(10), with_width(10), true},
+      {"different width", with_width(10), with_width(11), false},
+      {"0 and -0", with_width(0.0f), with_width(-0.0f), false},
+      {"NaN of the same bits", with_width(nan), with_width(nan), true},
+      {"NaN of other bits", with_width(nan), with_width(-nan), false},
+      {"fixed and percent", with_width(0.5f), percent, false},
+      {"keyword and none", Style{}, aligned, false},
+  };
+  for (const Case& c : cases) {
+    StylePool pool;
+    const Style* a = pool.acquire(c.a);
+    const Style* b = pool.acquire(c.b);
+    EXPECT_EQ(a == b, c.shared) << c.name;
+    EXPECT_EQ(pool.distinct_count(), c.shared ? 1u : 2u) << c.name;
+    EXPECT_EQ(width_bits(*a), width_bits(c.a)) << c.name;
+    EXPECT_EQ(width_bits(*b), width_bits(c.b)) << c.name;
+    EXPECT_EQ(b->size.width.kind, c.b.size.width.kind) << c.name;
+    EXPECT_EQ(b->align_items, c.b.align_items) << c.name;
+    pool.release(a);
+    pool.release(b);
+    EXPECT_EQ(pool.distinct_count(), 0u) << c.name;
+  }
+}
+
+// Random acquires and releases over a few hundred styles, many of them
+// colliding in the table: every live copy keeps its style and stays found,
+// and the pool holds exactly the styles in use.
+TEST(StylePool, KeepsEveryStyleThroughChurn) {
+  StylePool pool;
+  std::uint32_t state = 7;
+  const auto random = [&](std::uint32_t below) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % below;
+  };
+  std::vector<std::pair<const Style*, float>> held;
+  for (int step = 0; step < 20000; ++step) {
+    if (held.empty() || random(3) != 0) {
+      const float width = static_cast<float>(random(300));
+      const Style* style = pool.acquire(with_width(width));
+      ASSERT_EQ(style->size.width.value, width);
+      held.emplace_back(style, width);
+    } else {
+      const std::size_t i = random(static_cast<std::uint32_t>(held.size()));
+      pool.release(held[i].first);
+      held[i] = held.back();
+      held.pop_back();
+    }
+    if (step % 1000 != 0) continue;
+    std::map<float, const Style*> distinct;
+    for (const auto& [style, width] : held) {
+      ASSERT_EQ(style->size.width.value, width);
+      ASSERT_EQ(distinct.emplace(width, style).first->second, style) << "one copy per style";
+      ASSERT_EQ(pool.acquire(with_width(width)), style) << "a live style is found again";
+      pool.release(style);
+    }
+    ASSERT_EQ(pool.distinct_count(), distinct.size());
+  }
+  for (const auto& held_style : held) pool.release(held_style.first);
+  EXPECT_EQ(pool.distinct_count(), 0u);
+}
+
+// Nodes that share a style each keep their own through edits of the others:
+// a style set from another node's, from the node's own, a shared style set
+// anew, and nodes freed.
+TEST(StylePool, EditsOfASharedStyleChangeOneNode) {
+  Tree tree;
+  std::vector<NodeHandle> nodes;
+  for (int i = 0; i < 4; ++i) nodes.push_back(tree.create_node(with_width(10)).value());
+  tree.set_style(nodes[0], with_width(20));
+  EXPECT_EQ(tree.style(nodes[0]), with_width(20));
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(tree.style(nodes[i]), with_width(10));
+
+  tree.set_style(nodes[1], tree.style(nodes[0]));
+  tree.set_style(nodes[2], tree.style(nodes[2]));
+  EXPECT_EQ(tree.style(nodes[1]), with_width(20));
+  EXPECT_EQ(tree.style(nodes[2]), with_width(10));
+
+  // nodes[3] holds the last use of width 10 but for nodes[2]; freed, then
+  // its style set again on a new node.
+  tree.remove_node(nodes[3]);
+  tree.set_style(nodes[2], with_width(30));
+  const NodeHandle again = tree.create_node(tree.style(nodes[1])).value();
+  EXPECT_EQ(tree.style(again), with_width(20));
+  EXPECT_EQ(tree.style(nodes[2]), with_width(30));
+  tree.set_style(again, with_width(10));
+  EXPECT_EQ(tree.style(again), with_width(10));
+  EXPECT_EQ(tree.style(nodes[0]), with_width(20));
+}
+
+}  // namespace
+}  // namespace pavona::engine
