@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "engine/cache.h"
+#include "engine/child_list.h"
 #include "engine/style_pool.h"
 #include "pavona_layout/engine.h"
 
 namespace pavona::engine {
 
-// A slot index inside one store; 0 is never a node and means "none".
-using NodeIndex = std::uint32_t;
 inline constexpr NodeIndex kNoNode = 0;
 
 struct RoundingExtent {
@@ -27,7 +26,7 @@ struct Node {
 
   // The node's style, shared with every node of the same style (StylePool).
   const Style* shared_style = nullptr;
-  std::vector<NodeIndex> children;
+  ChildList children;
   // Next to the child list, which every lookup of the cache reads as well.
   LayoutCache cache;
   NodeIndex parent = kNoNode;

@@ -29,8 +29,7 @@ void mark_dirty_chain(NodeStore& store, NodeIndex index) {
 }
 
 void erase_child(Node& parent, NodeIndex child) {
-  auto& children = parent.children;
-  children.erase(std::find(children.begin(), children.end(), child));
+  parent.children.erase(std::find(parent.children.begin(), parent.children.end(), child));
 }
 
 }  // namespace
@@ -93,7 +92,7 @@ Result<void, EngineError> Tree::insert_child_at(NodeHandle parent, std::size_t i
     erase_child(store[child_node.parent], child.index);
     mark_dirty_chain(store, child_node.parent);
   }
-  parent_node.children.insert(parent_node.children.begin() + static_cast<std::ptrdiff_t>(index), child.index);
+  parent_node.children.insert(index, child.index);
   child_node.parent = parent.index;
   store.forget_layout_depth();
   mark_dirty_chain(store, parent.index);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/child_list.h"
 #include "pavona_layout/engine.h"
 
 namespace pavona::engine {
@@ -29,6 +34,48 @@ TEST(NodeStore, MostRecentlyFreedSlotIsReusedFirst) {
   tree.remove_node(b);
   EXPECT_EQ(tree.create_node(Style{}).value().index, b.index);
   EXPECT_EQ(tree.create_node(Style{}).value().index, a.index);
+}
+
+// Inserts and erases anywhere, in lists kept around a few sizes so that
+// some stay inside the list and some step over to a block of their own, and
+// moves of both: the list always holds what a vector would.
+TEST(ChildList, HoldsWhatAVectorWould) {
+  std::uint32_t state = 3;
+  const auto random = [&](std::size_t below) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<std::size_t>(state >> 8) % below;
+  };
+  const auto same = [](const ChildList& list, const std::vector<NodeIndex>& want) {
+    const std::span<const NodeIndex> items = list;
+    return list.size() == want.size() && std::equal(items.begin(), items.end(), want.begin(), want.end()) &&
+           std::equal(list.rbegin(), list.rend(), want.rbegin(), want.rend());
+  };
+  for (const std::size_t around : {1, 2, 3, 9}) {
+    ChildList list;
+    std::vector<NodeIndex> want;
+    for (int step = 0; step < 500; ++step) {
+      if (want.empty() || (want.size() < around + 1 && random(2) == 0)) {
+        const std::size_t at = random(want.size() + 1);
+        const auto child = static_cast<NodeIndex>(step + 1);
+        list.insert(at, child);
+        want.insert(want.begin() + static_cast<std::ptrdiff_t>(at), child);
+      } else {
+        const std::size_t at = random(want.size());
+        list.erase(list.begin() + at);
+        want.erase(want.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      ASSERT_TRUE(same(list, want)) << "around " << around << ", step " << step;
+      if (step % 7 != 0) continue;
+      ChildList moved(std::move(list));
+      ASSERT_TRUE(list.empty());
+      ASSERT_TRUE(same(moved, want)) << "moved, around " << around << ", step " << step;
+      ChildList other;
+      other.insert(0, 99);
+      other = std::move(moved);
+      ASSERT_TRUE(same(other, want)) << "assigned, around " << around << ", step " << step;
+      list = std::move(other);
+    }
+  }
 }
 
 TEST(EngineError, Renders) {
