@@ -3,8 +3,10 @@
 namespace pavona::engine {
 
 NodeStore::NodeStore(std::size_t capacity) {
-  slots_.reserve(capacity + 1);
-  slots_.emplace_back();  // slot 0 is never a node
+  nodes_.reserve(capacity + 1);
+  generations_.reserve(capacity + 1);
+  nodes_.emplace_back();  // slot 0 is never a node
+  generations_.push_back(0);
 }
 
 NodeHandle NodeStore::allocate(const Style& style) {
@@ -12,29 +14,27 @@ NodeHandle NodeStore::allocate(const Style& style) {
   if (!free_slots_.empty()) {
     index = free_slots_.back();
     free_slots_.pop_back();
-    ++slots_[index].generation;  // even (freed) to odd (live)
+    ++generations_[index];  // even (freed) to odd (live)
   } else {
-    index = static_cast<NodeIndex>(slots_.size());
-    slots_.emplace_back();
-    slots_[index].generation = 1;
+    index = static_cast<NodeIndex>(nodes_.size());
+    nodes_.emplace_back();
+    generations_.push_back(1);
   }
   ++live_count_;
-  Node& node = slots_[index].node;
-  node.shared_style = styles_.acquire(style);
-  return NodeHandle{index, slots_[index].generation};
+  nodes_[index].shared_style = styles_.acquire(style);
+  return NodeHandle{index, generations_[index]};
 }
 
 void NodeStore::release(NodeIndex index) {
-  Slot& slot = slots_[index];
-  ++slot.generation;  // odd (live) to even (freed)
-  styles_.release(slot.node.shared_style);
-  slot.node = Node{};
+  ++generations_[index];  // odd (live) to even (freed)
+  styles_.release(nodes_[index].shared_style);
+  nodes_[index] = Node{};
   free_slots_.push_back(index);
   --live_count_;
 }
 
 void NodeStore::set_style(NodeIndex index, const Style& style) {
-  Node& node = slots_[index].node;
+  Node& node = nodes_[index];
   // Taken before the old one is let go: `style` may be that very copy.
   const Style* const next = styles_.acquire(style);
   styles_.release(node.shared_style);
@@ -44,7 +44,7 @@ void NodeStore::set_style(NodeIndex index, const Style& style) {
 void NodeStore::begin_computation() {
   if (++computation_epoch_ != 0) return;
   // After 2^32 computations: forget every epoch rather than mistake an old one.
-  for (Slot& slot : slots_) slot.node.dirtied_in_epoch = 0;
+  for (Node& node : nodes_) node.dirtied_in_epoch = 0;
   computation_epoch_ = 1;
 }
 

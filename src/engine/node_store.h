@@ -65,19 +65,20 @@ class NodeStore {
   void set_style(NodeIndex index, const Style& style);
 
   bool contains(NodeHandle id) const {
-    return id.index != kNoNode && id.index < slots_.size() && slots_[id.index].generation == id.generation &&
+    return id.index != kNoNode && id.index < generations_.size() && generations_[id.index] == id.generation &&
            (id.generation & 1u) == 1u;
   }
-  NodeHandle id_of(NodeIndex index) const { return NodeHandle{index, slots_[index].generation}; }
+  NodeHandle id_of(NodeIndex index) const { return NodeHandle{index, generations_[index]}; }
 
-  Node& operator[](NodeIndex index) { return slots_[index].node; }
-  const Node& operator[](NodeIndex index) const { return slots_[index].node; }
+  Node& operator[](NodeIndex index) { return nodes_[index]; }
+  const Node& operator[](NodeIndex index) const { return nodes_[index]; }
 
   std::size_t live_count() const { return live_count_; }
   // The bytes of the store's own blocks: every slot, live or free, the list
   // of free slots and the styles.
   std::size_t allocated_bytes() const {
-    return slots_.capacity() * sizeof(Slot) + free_slots_.capacity() * sizeof(NodeIndex) + styles_.allocated_bytes();
+    return nodes_.capacity() * sizeof(Node) + generations_.capacity() * sizeof(std::uint32_t) +
+           free_slots_.capacity() * sizeof(NodeIndex) + styles_.allocated_bytes();
   }
 
   LayoutCounts& layout_counts() { return layout_counts_; }
@@ -98,12 +99,10 @@ class NodeStore {
   void forget_layout_depth() { layout_depth_.reset(); }
 
  private:
-  struct Slot {
-    std::uint32_t generation = 0;
-    Node node;
-  };
   StylePool styles_;
-  std::vector<Slot> slots_;  // slot 0 is a placeholder
+  // Slot i is nodes_[i] with generations_[i]; slot 0 is a placeholder.
+  std::vector<Node> nodes_;
+  std::vector<std::uint32_t> generations_;
   std::vector<NodeIndex> free_slots_;
   std::size_t live_count_ = 0;
   std::uint32_t computation_epoch_ = 1;
