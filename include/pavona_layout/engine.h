@@ -240,9 +240,9 @@ class Tree {
   Result<NodeHandle, EngineError> create_node(const Style& style);
   bool contains(NodeHandle node) const;
   std::size_t node_count() const;
-  // The bytes of native memory the tree holds: its node store, and each live
-  // node's cache and place in a child list. Those two are counted for every
-  // live node, as a laid-out node has them; a node never laid out holds less.
+  // The bytes of native memory the tree holds: its nodes, their distinct
+  // styles, their child lists, and a cache for every node with children, as
+  // a laid-out container has one (one never laid out holds less).
   std::size_t allocated_bytes() const;
 
   // Every accessor and edit below takes live nodes only (check with contains).

@@ -1,5 +1,7 @@
 #include "engine/node_store.h"
 
+#include <algorithm>
+
 namespace pavona::engine {
 
 NodeStore::NodeStore(std::size_t capacity) {
@@ -27,7 +29,10 @@ NodeHandle NodeStore::allocate(const Style& style) {
 
 void NodeStore::release(NodeIndex index) {
   ++generations_[index];  // odd (live) to even (freed)
-  styles_.release(nodes_[index].shared_style);
+  const Node& node = nodes_[index];
+  styles_.release(node.shared_style);
+  if (!node.children.empty()) --container_count_;
+  child_block_bytes_ -= node.children.heap_bytes();
   nodes_[index] = Node{};
   free_slots_.push_back(index);
   --live_count_;
@@ -39,6 +44,22 @@ void NodeStore::set_style(NodeIndex index, const Style& style) {
   const Style* const next = styles_.acquire(style);
   styles_.release(node.shared_style);
   node.shared_style = next;
+}
+
+void NodeStore::insert_child(NodeIndex parent, std::size_t index, NodeIndex child) {
+  ChildList& children = nodes_[parent].children;
+  if (children.empty()) ++container_count_;
+  child_block_bytes_ -= children.heap_bytes();
+  children.insert(index, child);
+  child_block_bytes_ += children.heap_bytes();
+}
+
+void NodeStore::erase_child(NodeIndex parent, NodeIndex child) {
+  Node& node = nodes_[parent];
+  node.children.erase(std::find(node.children.begin(), node.children.end(), child));
+  if (!node.children.empty()) return;
+  --container_count_;
+  node.cache = LayoutCache{};
 }
 
 void NodeStore::begin_computation() {

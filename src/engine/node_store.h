@@ -63,6 +63,11 @@ class NodeStore {
   void release(NodeIndex index);
   // Gives a live node another style.
   void set_style(NodeIndex index, const Style& style);
+  // Inserts child at position index of parent's child list.
+  void insert_child(NodeIndex parent, std::size_t index, NodeIndex child);
+  // Takes child out of parent's child list, where it is. A node left without
+  // children lets its cache go: only containers keep one.
+  void erase_child(NodeIndex parent, NodeIndex child);
 
   bool contains(NodeHandle id) const {
     return id.index != kNoNode && id.index < generations_.size() && generations_[id.index] == id.generation &&
@@ -75,10 +80,12 @@ class NodeStore {
 
   std::size_t live_count() const { return live_count_; }
   // The bytes of the store's own blocks: every slot, live or free, the list
-  // of free slots and the styles.
+  // of free slots, the styles, the child lists' blocks and a cache for every
+  // node with children (as a laid-out container has one; leaves never do).
   std::size_t allocated_bytes() const {
     return nodes_.capacity() * sizeof(Node) + generations_.capacity() * sizeof(std::uint32_t) +
-           free_slots_.capacity() * sizeof(NodeIndex) + styles_.allocated_bytes();
+           free_slots_.capacity() * sizeof(NodeIndex) + styles_.allocated_bytes() + child_block_bytes_ +
+           container_count_ * LayoutCache::kStoredBytes;
   }
 
   LayoutCounts& layout_counts() { return layout_counts_; }
@@ -105,6 +112,8 @@ class NodeStore {
   std::vector<std::uint32_t> generations_;
   std::vector<NodeIndex> free_slots_;
   std::size_t live_count_ = 0;
+  std::size_t container_count_ = 0;  // live nodes with children
+  std::size_t child_block_bytes_ = 0;
   std::uint32_t computation_epoch_ = 1;
   std::optional<LayoutDepth> layout_depth_;
   LayoutCounts layout_counts_;

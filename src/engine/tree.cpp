@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 
 #include "engine/node_store.h"
@@ -28,10 +27,6 @@ void mark_dirty_chain(NodeStore& store, NodeIndex index) {
   }
 }
 
-void erase_child(Node& parent, NodeIndex child) {
-  parent.children.erase(std::find(parent.children.begin(), parent.children.end(), child));
-}
-
 }  // namespace
 
 std::string render(const EngineError& error) {
@@ -59,10 +54,7 @@ Result<NodeHandle, EngineError> Tree::create_node(const Style& style) { return s
 bool Tree::contains(NodeHandle node) const { return store_->contains(node); }
 std::size_t Tree::node_count() const { return store_->live_count(); }
 
-std::size_t Tree::allocated_bytes() const {
-  return sizeof(NodeStore) + store_->allocated_bytes() +
-         store_->live_count() * (LayoutCache::kStoredBytes + sizeof(NodeIndex));
-}
+std::size_t Tree::allocated_bytes() const { return sizeof(NodeStore) + store_->allocated_bytes(); }
 
 const Style& Tree::style(NodeHandle node) const { return (*store_)[node.index].style(); }
 
@@ -89,10 +81,10 @@ Result<void, EngineError> Tree::insert_child_at(NodeHandle parent, std::size_t i
     return fail(EngineError{EngineError::Kind::ChildIndexOutOfBounds, parent, index, count});
   }
   if (child_node.parent != kNoNode) {
-    erase_child(store[child_node.parent], child.index);
+    store.erase_child(child_node.parent, child.index);
     mark_dirty_chain(store, child_node.parent);
   }
-  parent_node.children.insert(index, child.index);
+  store.insert_child(parent.index, index, child.index);
   child_node.parent = parent.index;
   store.forget_layout_depth();
   mark_dirty_chain(store, parent.index);
@@ -103,7 +95,7 @@ Result<void, EngineError> Tree::remove_child(NodeHandle parent, NodeHandle child
   NodeStore& store = *store_;
   Node& child_node = store[child.index];
   if (child_node.parent != parent.index) return fail(EngineError{EngineError::Kind::InvalidChildNode, child});
-  erase_child(store[parent.index], child.index);
+  store.erase_child(parent.index, child.index);
   child_node.parent = kNoNode;
   store.forget_layout_depth();
   mark_dirty_chain(store, parent.index);
@@ -114,7 +106,7 @@ void Tree::remove_node(NodeHandle node) {
   NodeStore& store = *store_;
   Node& removed = store[node.index];
   if (removed.parent != kNoNode) {
-    erase_child(store[removed.parent], node.index);
+    store.erase_child(removed.parent, node.index);
     mark_dirty_chain(store, removed.parent);
   }
   for (NodeIndex child : removed.children) store[child].parent = kNoNode;

@@ -277,13 +277,20 @@ TEST(NativeBytes, CountWhatTheTreeHoldsOnTheHeap) {
 #if !defined(PAVONA_HAS_MALLINFO2) || defined(PAVONA_SANITIZED_ALLOCATOR)
   GTEST_SKIP() << "needs glibc's allocator statistics";
 #else
+  // Chains of `chain` nodes below one root: containers but for the last of
+  // each chain.
   struct Case {
     const char* name;
     int nodes;
     int removed;  // the last nodes removed again
+    int chain;
+    bool distinct_styles;  // every node a style of its own, or all the same
   };
-  for (const Case& c : {Case{"1,000 nodes laid out", 1000, 0}, Case{"20,000 nodes laid out", 20000, 0},
-                        Case{"20,000 nodes, half removed", 20000, 10000}}) {
+  for (const Case& c :
+       {Case{"1,000 nodes laid out", 1000, 0, 10, false}, Case{"20,000 nodes laid out", 20000, 0, 10, false},
+        Case{"20,000 nodes, half removed", 20000, 10000, 10, false},
+        Case{"20,000 leaves of one root", 20000, 0, 1, false},
+        Case{"20,000 nodes of distinct styles", 20000, 0, 10, true}}) {
     const auto in_use = [] {
       const struct mallinfo2 info = mallinfo2();
       return info.uordblks + info.hblkhd;  // small blocks, and the large ones that are mapped on their own
@@ -292,8 +299,10 @@ TEST(NativeBytes, CountWhatTheTreeHoldsOnTheHeap) {
     auto tree = std::make_unique<LayoutTree>();
     const JsNodeId root = tree->create_node({}).value();
     for (int i = 1; i < c.nodes; ++i) {
-      const JsNodeId id = tree->create_node({}).value();
-      ASSERT_TRUE(tree->insert_child(i % 10 == 0 ? root : id - 1, id, 0).ok());
+      style::LayoutStyle style;
+      if (c.distinct_styles) style.flex_grow = i;
+      const JsNodeId id = tree->create_node(style).value();
+      ASSERT_TRUE(tree->insert_child((i - 1) % c.chain == 0 ? root : id - 1, id, 0).ok());
       ASSERT_TRUE(tree->set_text_dimensions(id, 10, 10).ok());
     }
     ASSERT_TRUE(layout::lay_out_subtree(*tree, root, 800, std::nullopt).ok());
