@@ -1,6 +1,7 @@
 // A node's ordered list of children.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,8 +68,9 @@ class ChildList {
   NodeIndex* data() { return on_heap() ? heap_ : inline_; }
   const NodeIndex* data() const { return on_heap() ? heap_ : inline_; }
   void grow() {
-    // A child list never outgrows the 32-bit indices of the store.
-    const std::uint32_t capacity = 2 * capacity_;
+    // A list holds fewer children than the store has 32-bit indices, so the
+    // largest capacity is enough for any.
+    const auto capacity = static_cast<std::uint32_t>(std::min<std::uint64_t>(2 * std::uint64_t{capacity_}, UINT32_MAX));
     auto* const items = new NodeIndex[capacity];
     std::memcpy(items, data(), size_ * sizeof(NodeIndex));
     if (on_heap()) delete[] heap_;
