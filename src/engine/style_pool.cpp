@@ -27,7 +27,7 @@ std::uint32_t code(std::optional<Enum> value) {
 }
 
 StyleWords words_of(const Style& s) {
-  StyleWords words{};
+  StyleWords words;  // every word is written below
   std::size_t next = 0;
   const auto put = [&](std::uint32_t word) { words[next++] = word; };
   const auto put_length = [&](auto length) {
@@ -58,13 +58,18 @@ StyleWords words_of(const Style& s) {
   return words;
 }
 
+// Four lanes of two words a step, so that the multiplications do not wait
+// for one another.
 std::uint32_t hash_of(const StyleWords& words) {
-  std::uint64_t hash = 0x9e3779b97f4a7c15u;
-  for (const std::uint32_t word : words) {
-    hash = (hash ^ word) * 0xff51afd7ed558ccdu;
-    hash ^= hash >> 32;
+  std::uint64_t lanes[4] = {0x9e3779b97f4a7c15u, 0xc2b2ae3d27d4eb4fu, 0x165667b19e3779f9u, 0x27d4eb2f165667c5u};
+  for (std::size_t i = 0; i + 1 < kStyleWords; i += 2) {
+    std::uint64_t& lane = lanes[(i / 2) % 4];
+    lane = (lane ^ (std::uint64_t{words[i]} << 32 | words[i + 1])) * 0xff51afd7ed558ccdu;
+    lane ^= lane >> 29;
   }
-  return static_cast<std::uint32_t>(hash ^ (hash >> 29));
+  std::uint64_t hash = words[kStyleWords - 1];
+  for (const std::uint64_t lane : lanes) hash = (hash ^ lane) * 0xc4ceb9fe1a85ec53u;
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 }  // namespace
