@@ -28,7 +28,9 @@ class ScratchLevels {
   // once per level; a block holds as many levels as there are (8 to 128).
   void grow() {
     const std::size_t count = std::clamp<std::size_t>(levels_.size(), 8, 128);
-    Level* block = blocks_.emplace_back(std::make_unique<Level[]>(count)).get();
+    // Default-initialised: each level's own initialisers, with no zeroing first.
+    Level* block = blocks_.emplace_back(new Level[count]).get();
+    levels_.reserve(levels_.size() + count);
     for (std::size_t i = 0; i < count; ++i) levels_.push_back(block + i);
   }
 
