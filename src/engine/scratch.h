@@ -30,7 +30,7 @@ class ScratchLevels {
     const std::size_t count = std::clamp<std::size_t>(levels_.size(), 8, 128);
     // Default-initialised: each level's own initialisers, with no zeroing first.
     Level* block = blocks_.emplace_back(new Level[count]).get();
-    levels_.reserve(levels_.size() + count);
+    if (levels_.size() + count > levels_.capacity()) levels_.reserve(2 * (levels_.size() + count));
     for (std::size_t i = 0; i < count; ++i) levels_.push_back(block + i);
   }
 
