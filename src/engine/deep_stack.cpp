@@ -68,16 +68,15 @@ class KeptStack {
   KeptStack& operator=(const KeptStack&) = delete;
 
   // The stack's lowest address, for at least stack_bytes; null when no such
-  // mapping can be made, or while an outer layout on this thread holds it.
+  // mapping can be made. Its thread waits while the stack is in use, so one
+  // layout at a time uses it.
   void* acquire(std::size_t stack_bytes) {
-    if (in_use_ || (stack_bytes > size_ && !map(stack_bytes))) return nullptr;
-    in_use_ = true;
+    if (stack_bytes > size_ && !map(stack_bytes)) return nullptr;
     return bottom();
   }
   std::size_t size() const { return size_; }
 
   void give_back() {
-    in_use_ = false;
 #if defined(MADV_FREE)
     if (madvise(bottom(), size_, MADV_FREE) == 0) return;
 #endif
@@ -110,7 +109,6 @@ class KeptStack {
 
   char* memory_ = nullptr;
   std::size_t size_ = 0;
-  bool in_use_ = false;
 };
 
 bool start_and_join(pthread_attr_t& attributes, Task& work) {
