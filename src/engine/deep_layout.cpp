@@ -36,7 +36,15 @@ constexpr std::size_t kStackReserve = std::size_t{1} << 20;
 
 // The levels the layout recursion descends: a hidden node is laid out by a
 // loop over its subtree, so it counts as one level and its descendants none.
-std::size_t layout_depth(const NodeStore& store, NodeIndex root) {
+// With bounded, a bound on them where that decides as much: the subtree has
+// at most as many levels as the store has nodes, so in a store of at most
+// kMaxLayoutDepth nodes the walk ends at the first path deeper than the
+// caller's stack is trusted with, and a deep chain is not walked to its end
+// before each layout that follows a change of its structure.
+std::size_t layout_levels(const NodeStore& store, NodeIndex root, bool bounded) {
+  const std::size_t nodes = store.live_count();
+  bounded = bounded && nodes <= kMaxLayoutDepth;
+  if (bounded && nodes <= kLevelsOnCallerStack) return nodes;
   struct Visit {
     NodeIndex node;
     std::size_t depth;
@@ -46,6 +54,7 @@ std::size_t layout_depth(const NodeStore& store, NodeIndex root) {
   while (!stack.empty()) {
     const Visit visit = stack.back();
     stack.pop_back();
+    if (bounded && visit.depth > kLevelsOnCallerStack) return nodes;
     deepest = std::max(deepest, visit.depth);
     const Node& node = store[visit.node];
     if (node.style().display == Display::None) continue;
@@ -53,6 +62,8 @@ std::size_t layout_depth(const NodeStore& store, NodeIndex root) {
   }
   return deepest;
 }
+
+std::size_t stack_for(std::size_t levels) { return kStackReserve + levels * kStackPerLevel; }
 
 }  // namespace
 
@@ -66,11 +77,11 @@ Result<void, EngineError> Tree::try_compute_layout(NodeHandle root, Size<Availab
   // Relayout after text sizes or dirty marks alone does not walk the tree.
   NodeStore& store = *store_;
   const auto& known = store.known_layout_depth();
-  const std::size_t depth = known && known->root == root ? known->depth : layout_depth(store, root.index);
-  store.remember_layout_depth(root, depth);
-  const EngineError too_deep{EngineError::Kind::TreeTooDeep, root, 0, 0, depth};
-  if (depth > kMaxLayoutDepth) return fail(too_deep);
-  if (depth <= kLevelsOnCallerStack) {
+  const std::size_t levels =
+      known && known->root == root ? known->depth : layout_levels(store, root.index, /*bounded=*/true);
+  store.remember_layout_depth(root, levels);
+  if (levels > kMaxLayoutDepth) return fail(EngineError{EngineError::Kind::TreeTooDeep, root, 0, 0, levels});
+  if (levels <= kLevelsOnCallerStack) {
     lay_out_and_round(root, available_space, measure, measure_data);
     return {};
   }
@@ -86,8 +97,11 @@ Result<void, EngineError> Tree::try_compute_layout(NodeHandle root, Size<Availab
     const Job& work = *static_cast<const Job*>(data);
     work.tree->lay_out_and_round(work.root, work.available_space, work.measure, work.measure_data);
   };
-  if (!run_with_stack(kStackReserve + depth * kStackPerLevel, run, &job)) return fail(too_deep);
-  return {};
+  if (run_with_stack(stack_for(levels), run, &job)) return {};
+  // No stack for the bound: the exact depth may ask for less.
+  const std::size_t depth = layout_levels(store, root.index, /*bounded=*/false);
+  if (depth < levels && run_with_stack(stack_for(depth), run, &job)) return {};
+  return fail(EngineError{EngineError::Kind::TreeTooDeep, root, 0, 0, depth});
 }
 
 }  // namespace pavona::engine

@@ -116,6 +116,54 @@ test('a chain of 100,000 nodes lays out inside a worker thread', async () => {
   assert.equal(await exited, 0);
 });
 
+// The address space and threads of the process, from /proc (Linux only).
+function processStatus() {
+  const status = require('node:fs').readFileSync('/proc/self/status', 'utf8');
+  const field = (name) => Number(status.match(new RegExp(`^${name}:\\s+(\\d+)`, 'm'))[1]);
+  return { virtualKiB: field('VmSize'), threads: field('Threads') };
+}
+
+// A worker that lays out a deep chain twice (the second layout reuses what
+// the first one kept) and ends.
+function deepWorker(levels) {
+  const worker = new Worker(
+    `const { parentPort, workerData } = require('node:worker_threads');
+     const { LayoutTree } = require(workerData.load);
+     for (let round = 0; round < 2; round++) {
+       const tree = new LayoutTree();
+       let parent = tree.createNode({});
+       const root = parent;
+       for (let i = 1; i < workerData.levels; i++) {
+         const child = tree.createNode({ padding: { left: 1 } });
+         tree.insertChild(parent, child, 0);
+         parent = child;
+       }
+       tree.computeLayout(root, 800);
+     }
+     parentPort.postMessage('done');`,
+    { eval: true, workerData: { load: path.join(__dirname, 'robust-load.js'), levels } },
+  );
+  return new Promise((resolve, reject) => {
+    worker.once('error', reject);
+    worker.once('exit', resolve);
+  });
+}
+
+test('workers that lay out deep chains and end leave no thread and no stack memory behind', {
+  skip: process.platform !== 'linux' && 'reads /proc',
+}, async () => {
+  // A stack for 30,000 levels is over 100 MiB of address space.
+  assert.equal(await deepWorker(30000), 0);
+  gc();
+  const before = processStatus();
+  for (let i = 0; i < 4; i++) assert.equal(await deepWorker(30000), 0);
+  gc();
+  const after = processStatus();
+  assert.equal(after.threads, before.threads);
+  assert.ok(after.virtualKiB - before.virtualKiB < 100 * 1024,
+    `address space grew by ${after.virtualKiB - before.virtualKiB} KiB`);
+});
+
 test('a chain of 1,000,000 nodes fails with "too deep for a layout" and the tree stays usable', () => {
   let tree = new LayoutTree();
   const ids = buildChain(tree, 1000000, {});
