@@ -80,10 +80,14 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
     (container.row ? size.width : size.height) = main_size;
   }
 
-  // 9.3 step 6 and 9.7: the flexible lengths of each line.
+  // 9.3 step 6 and 9.7: the flexible lengths of each line, resolved again
+  // when an automatic minimum that waited may have stopped an item.
   for (const FlexLine& line : lines) {
-    settle_automatic_minima(context, container, items_of(items, line), *inner_main);
-    resolve_flexible_lengths(items_of(items, line), *inner_main, container.main_gap);
+    const std::span<FlexItem> line_items = items_of(items, line);
+    if (resolve_flexible_lengths(line_items, *inner_main, container.main_gap) &&
+        settle_automatic_minima(context, container, line_items, *inner_main)) {
+      resolve_flexible_lengths(line_items, *inner_main, container.main_gap);
+    }
   }
 
   // 9.4 steps 7 and 8: hypothetical cross sizes and the lines' cross sizes.
