@@ -52,6 +52,9 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
     output.size = {*size.width, size.height.value_or(0.0f)};
     return output;
   }
+  // What follows runs the algorithm over the items; a size that the
+  // container's own sizes answered (above) did not.
+  if constexpr (kCountLayouts) ++context.store().layout_counts().flex_runs;
   set_inner_size(container, size,
                  {input.known_dimensions.width && input.indefinite_for_percentages.width,
                   input.known_dimensions.height && input.indefinite_for_percentages.height});

@@ -127,6 +127,7 @@ IntrinsicWidths row_widths(LayoutContext& context, const FlexContainer& containe
 [[gnu::noinline]] IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, const FlexContainer& base,
                                                    std::optional<float> inner_height, bool height_for_percentages,
                                                    FlexLevel& level) {
+  if constexpr (kCountLayouts) ++context.store().layout_counts().flex_runs;
   FlexContainer& container = level.intrinsic;
   container = base;
   container.inner = {std::nullopt, inner_height};
