@@ -94,7 +94,7 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   }
 
   // 9.4 steps 7 and 8: hypothetical cross sizes and the lines' cross sizes.
-  determine_hypothetical_cross_sizes(context, container, items);
+  determine_hypothetical_cross_sizes(context, container, items, input.run_mode);
   const float cross_pb = cross_of(container.padding_border, container.row);
   LineCrossLimits line_limits;
   if (!container.wrap) {

@@ -357,9 +357,9 @@ inline std::optional<float> layout_main_size(LayoutContext& context, const FlexC
 }
 
 // Step 7: the hypothetical cross size of each item (and the baselines of the
-// baseline-aligned ones).
+// baseline-aligned ones). `mode` is the container's own run mode.
 void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContainer& container,
-                                        std::span<FlexItem> items);
+                                        std::span<FlexItem> items, RunMode mode);
 
 // Step 8: the cross size of one line from its items. `definite` is the
 // single-line container's definite inner cross size; `clamp` limits the line
