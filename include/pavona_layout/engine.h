@@ -219,7 +219,7 @@ class NodeStore;
 // PAVONA_LAYOUT_COUNTERS only (the benchmark's).
 struct LayoutCounts {
   std::uint64_t layouts = 0;    // a node's size or layout asked, answered from its cache or not
-  std::uint64_t flex_runs = 0;  // the flex algorithm run for a container
+  std::uint64_t flex_runs = 0;  // the flex algorithm run over a container's items (a layout or its intrinsic widths)
 };
 #if defined(PAVONA_LAYOUT_COUNTERS)
 inline constexpr bool kCountLayouts = true;

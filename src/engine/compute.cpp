@@ -68,11 +68,6 @@ Size<float> LayoutContext::measure(NodeIndex, const MeasureInput& input) const {
 }
 
 LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
-  return compute_node_layout(context, node, input, LayoutCache::key_of(input));
-}
-
-LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input,
-                                 const LayoutCache::Key& asked) {
   if constexpr (kCountLayouts) ++context.store().layout_counts().layouts;
   const Node& data = context.store()[node];
   if (data.style().display == Display::None) {
@@ -90,7 +85,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     }
     return output;
   }
-  const LayoutCache::Key key = LayoutCache::key_for(asked, data.style().display);
+  const LayoutCache::Key key = LayoutCache::key_for(LayoutCache::key_of(input), data.style().display);
 
   LayoutOutput output;
   bool computed = false;
@@ -102,7 +97,6 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     if (context.style(node).display == Display::Grid) {
       output = compute_grid_layout(context, node, input);
     } else {
-      if constexpr (kCountLayouts) ++context.store().layout_counts().flex_runs;
       output = compute_flex_layout(context, node, input);
     }
     LayoutCache& cache = context.store()[node].cache;
@@ -135,6 +129,34 @@ void layout_hidden(LayoutContext& context, NodeIndex node) {
   }
 }
 
+namespace {
+
+// One axis of a leaf: the border-box size that the parent or the style fixes,
+// and the min and max sizes that limit a size from content. The style's size,
+// min and max do not apply in an axis the caller sizes from content.
+struct LeafAxis {
+  std::optional<float> known;
+  std::optional<float> min, max;
+};
+LeafAxis leaf_axis(std::optional<float> known, bool content_sized, Length size, Length min, Length max,
+                   std::optional<float> basis, float padding_border) {
+  LeafAxis axis{known, std::nullopt, std::nullopt};
+  if (known || content_sized) return axis;
+  axis.min = resolve(min, basis);
+  axis.max = resolve(max, basis);
+  if (const std::optional<float> styled = resolve(size, basis)) {
+    axis.known = std::max(clamp_size(*styled, axis.min, axis.max), padding_border);
+  }
+  return axis;
+}
+
+float leaf_size(const LeafAxis& axis, float content, float padding_border) {
+  if (axis.known) return *axis.known;
+  return clamp_border_box(content + padding_border, axis.min, axis.max, padding_border);
+}
+
+}  // namespace
+
 // A leaf is sized from its measured content: the content box is the measured
 // size, the border box adds padding and border, min/max limit it, and it is
 // never smaller than its padding plus border. A size fixed by the parent or
@@ -144,16 +166,15 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   const Style& style = data.style();
   const Edges<float> edges = padding_and_border(style, input.parent_size.width);
   const Size<float> padding_border = sum(edges);
-  OptionalSize styled = styled_size(style, input.parent_size, padding_border);
-  OptionalSize min = resolve(style.min_size, input.parent_size);
-  OptionalSize max = resolve(style.max_size, input.parent_size);
-  if (input.content_sized.width) styled.width = min.width = max.width = std::nullopt;
-  if (input.content_sized.height) styled.height = min.height = max.height = std::nullopt;
-  const OptionalSize known{input.known_dimensions.width ? input.known_dimensions.width : styled.width,
-                           input.known_dimensions.height ? input.known_dimensions.height : styled.height};
+  const LeafAxis width =
+      leaf_axis(input.known_dimensions.width, input.content_sized.width, style.size.width, style.min_size.width,
+                style.max_size.width, input.parent_size.width, padding_border.width);
+  const LeafAxis height =
+      leaf_axis(input.known_dimensions.height, input.content_sized.height, style.size.height, style.min_size.height,
+                style.max_size.height, input.parent_size.height, padding_border.height);
 
   MeasureInput measure_input{
-      {minus(known.width, padding_border.width), minus(known.height, padding_border.height)},
+      {minus(width.known, padding_border.width), minus(height.known, padding_border.height)},
       {minus(input.available_space.width, padding_border.width),
        minus(input.available_space.height, padding_border.height)},
       context.store().id_of(node),
@@ -162,14 +183,9 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   };
   const Size<float> measured = context.measure(node, measure_input);
 
-  auto axis = [](std::optional<float> known_size, float content, float pb, std::optional<float> min_size,
-                 std::optional<float> max_size) {
-    if (known_size) return *known_size;
-    return clamp_border_box(content + pb, min_size, max_size, pb);
-  };
   LayoutOutput output;
-  output.size = {axis(known.width, measured.width, padding_border.width, min.width, max.width),
-                 axis(known.height, measured.height, padding_border.height, min.height, max.height)};
+  output.size = {leaf_size(width, measured.width, padding_border.width),
+                 leaf_size(height, measured.height, padding_border.height)};
   output.content_size = measured;
   output.first_baseline = edges.top + measured.height;
   return output;

@@ -71,9 +71,6 @@ class LayoutContext {
 // the node's own size, padding, border and content size into its unrounded
 // layout; its location and margins are the caller's to write.
 LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input);
-// The same, with the input's cache key already made by the caller.
-LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input,
-                                 const LayoutCache::Key& key);
 
 // A display:none subtree: every layout record zero, every cache emptied.
 void layout_hidden(LayoutContext& context, NodeIndex node);

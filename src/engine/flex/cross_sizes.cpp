@@ -7,9 +7,13 @@ namespace pavona::engine::flex {
 
 // Each item is laid out with its used main size. Baseline-aligned items are
 // laid out in full, for their baselines; the final layout then hits that
-// result.
+// result. So is, in a full layout, a container item whose final layout
+// asks this very question: one that does not stretch (its final cross size
+// is the measured one) in a container whose lines do not refit it (see
+// refit_in_column_lines). A leaf keeps no cache, so it is only sized.
 [[gnu::noinline]] void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContainer& container,
-                                                          std::span<FlexItem> items) {
+                                                          std::span<FlexItem> items, RunMode mode) {
+  const bool final_questions = mode == RunMode::PerformLayout && (container.row || !container.wrap);
   for (FlexItem& item : items) {
     const bool baseline = container.row && is_baseline_aligned(item);
     item.baseline = 0;
@@ -19,7 +23,8 @@ namespace pavona::engine::flex {
       item.hypothetical_cross_size = *item.measured_cross;
       continue;
     }
-    const LayoutInput input = item_input(container, item, baseline ? RunMode::PerformLayout : RunMode::ComputeSize,
+    const bool lay_out = baseline || (final_questions && !item.stretches() && !context.children(item.node).empty());
+    const LayoutInput input = item_input(container, item, lay_out ? RunMode::PerformLayout : RunMode::ComputeSize,
                                          layout_main_size(context, container, item), item.measured_cross,
                                          main_of(container.item_space, container.row));
     const LayoutOutput output = compute_node_layout(context, item.node, input);

@@ -52,6 +52,9 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
     output.size = {*size.width, size.height.value_or(0.0f)};
     return output;
   }
+  // What follows runs the algorithm over the items; a size that the
+  // container's own sizes answered (above) did not.
+  if constexpr (kCountLayouts) ++context.store().layout_counts().flex_runs;
   set_inner_size(container, size,
                  {input.known_dimensions.width && input.indefinite_for_percentages.width,
                   input.known_dimensions.height && input.indefinite_for_percentages.height});
@@ -80,14 +83,18 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
     (container.row ? size.width : size.height) = main_size;
   }
 
-  // 9.3 step 6 and 9.7: the flexible lengths of each line.
+  // 9.3 step 6 and 9.7: the flexible lengths of each line, resolved again
+  // when an automatic minimum that waited may have stopped an item.
   for (const FlexLine& line : lines) {
-    settle_automatic_minima(context, container, items_of(items, line), *inner_main);
-    resolve_flexible_lengths(items_of(items, line), *inner_main, container.main_gap);
+    const std::span<FlexItem> line_items = items_of(items, line);
+    if (resolve_flexible_lengths(line_items, *inner_main, container.main_gap) &&
+        settle_automatic_minima(context, container, line_items, *inner_main)) {
+      resolve_flexible_lengths(line_items, *inner_main, container.main_gap);
+    }
   }
 
   // 9.4 steps 7 and 8: hypothetical cross sizes and the lines' cross sizes.
-  determine_hypothetical_cross_sizes(context, container, items);
+  determine_hypothetical_cross_sizes(context, container, items, input.run_mode);
   const float cross_pb = cross_of(container.padding_border, container.row);
   LineCrossLimits line_limits;
   if (!container.wrap) {

@@ -289,11 +289,13 @@ inline std::optional<float> definite_flex_basis(const Style& item_style, const F
 // automatic minimum size of 4.5, which waits while it cannot matter.
 void determine_flex_base_size(LayoutContext& context, const FlexContainer& container, FlexItem& item);
 
-// Before the flexible lengths of a line are resolved: the automatic minima
-// that may matter there. A line that grows, none of whose items has a min
-// main size above its flex base size, gives every item at least that size,
-// so its waiting minima change nothing; any other line needs them.
-void settle_automatic_minima(LayoutContext& context, const FlexContainer& container, std::span<FlexItem> line,
+// After the flexible lengths of a line were resolved with some automatic
+// minima still waiting: determines the minima that may matter there and
+// says whether it did (the line then needs resolving again). A line that
+// grows, none of whose items has a min main size above its flex base size,
+// gives every item at least that size, so its waiting minima change
+// nothing; any other line needs them.
+bool settle_automatic_minima(LayoutContext& context, const FlexContainer& container, std::span<FlexItem> line,
                              float inner_main);
 
 // ---------------------------------------------------------------------------
@@ -320,8 +322,11 @@ float longest_line(std::span<const FlexItem> items, std::span<const FlexLine> li
 // 9.7: flexible lengths (flexible_lengths.cpp).
 
 // Resolves the target main sizes of the items of one line in the inner main
-// size of the container.
-void resolve_flexible_lengths(std::span<FlexItem> items, float inner_main, float gap);
+// size of the container. Returns whether an item whose automatic minimum
+// waits was flexed below its flex base size at some step: that minimum, at
+// most the flex base size, may then have stopped it. When none was, the
+// minima would have changed no step, and the result stands as it is.
+bool resolve_flexible_lengths(std::span<FlexItem> items, float inner_main, float gap);
 
 // ---------------------------------------------------------------------------
 // 9.4: cross sizes (cross_sizes.cpp).
@@ -352,9 +357,9 @@ inline std::optional<float> layout_main_size(LayoutContext& context, const FlexC
 }
 
 // Step 7: the hypothetical cross size of each item (and the baselines of the
-// baseline-aligned ones).
+// baseline-aligned ones). `mode` is the container's own run mode.
 void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContainer& container,
-                                        std::span<FlexItem> items);
+                                        std::span<FlexItem> items, RunMode mode);
 
 // Step 8: the cross size of one line from its items. `definite` is the
 // single-line container's definite inner cross size; `clamp` limits the line

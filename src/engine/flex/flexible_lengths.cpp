@@ -13,7 +13,7 @@ float clamped_target(const FlexItem& item) {
 
 }  // namespace
 
-[[gnu::noinline]] void resolve_flexible_lengths(std::span<FlexItem> items, float inner_main, float gap) {
+[[gnu::noinline]] bool resolve_flexible_lengths(std::span<FlexItem> items, float inner_main, float gap) {
   const float gaps = items.empty() ? 0.0f : gap * static_cast<float>(items.size() - 1);
 
   // Step 1: the used flex factor.
@@ -36,6 +36,7 @@ float clamped_target(const FlexItem& item) {
   const float initial_free_space = remaining_free_space();
 
   // Step 4: loop. Every pass freezes at least one item, so it ends.
+  bool below_waiting_minimum = false;
   for (;;) {
     // a. Stop when every item is frozen.
     bool any_unfrozen = false;
@@ -73,7 +74,10 @@ float clamped_target(const FlexItem& item) {
     // d. Fix min/max violations.
     float total_violation = 0;
     for (FlexItem& item : items) {
-      if (!item.frozen) total_violation += clamped_target(item) - item.target_main_size;
+      if (item.frozen) continue;
+      total_violation += clamped_target(item) - item.target_main_size;
+      below_waiting_minimum =
+          below_waiting_minimum || (item.automatic_minimum_pending && item.target_main_size < item.flex_base_size);
     }
 
     // e. Freeze over-flexed items.
@@ -93,6 +97,7 @@ float clamped_target(const FlexItem& item) {
       for (FlexItem& item : items) item.frozen = true;
     }
   }
+  return below_waiting_minimum;
 }
 
 }  // namespace pavona::engine::flex

@@ -7,12 +7,18 @@
 namespace pavona::engine::flex {
 namespace {
 
+// The item's max-content main size. A flex base size taken from the content
+// as it is (9.2 step 3E) is that very size, asked with the same question.
+float max_content_main_size(LayoutContext& context, const FlexContainer& container, const FlexItem& item) {
+  if (!item.definite_basis && context.style(item.node).display != Display::Grid) return item.flex_base_size;
+  return content_main_size(context, container, item, AvailableSpace::max_content());
+}
+
 // CSS Flexbox 9.9.3: an item's main-size min- or max-content contribution
-// (border box), its flex base size being the one of an indefinite container.
+// (border box) from its content size under that constraint, its flex base
+// size being the one of an indefinite container.
 [[gnu::noinline]] float main_size_contribution(LayoutContext& context, const FlexContainer& container,
-                                               const FlexItem& item, AvailableSpace constraint,
-                                               bool limit_by_flex_base) {
-  const float content = content_main_size(context, container, item, constraint);
+                                               const FlexItem& item, float content, bool limit_by_flex_base) {
   // AS CHROMIUM: a definite preferred size replaces the content size rather
   // than only raising it, and only a definite flex base size limits the
   // contribution.
@@ -101,9 +107,12 @@ IntrinsicWidths row_widths(LayoutContext& context, const FlexContainer& containe
     // A multi-line container's min-content width is its largest item, which
     // Chromium takes without the flex base size limit.
     const float max_content =
-        main_size_contribution(context, container, item, AvailableSpace::max_content(), true) + item.margins_main();
+        main_size_contribution(context, container, item, max_content_main_size(context, container, item), true) +
+        item.margins_main();
     const float min_content =
-        main_size_contribution(context, container, item, AvailableSpace::min_content(), !container.wrap) +
+        main_size_contribution(context, container, item,
+                               content_main_size(context, container, item, AvailableSpace::min_content()),
+                               !container.wrap) +
         item.margins_main();
     widths.min_content = container.wrap ? std::max(widths.min_content, min_content) : widths.min_content + min_content;
     widths.max_content += max_content;
@@ -127,6 +136,7 @@ IntrinsicWidths row_widths(LayoutContext& context, const FlexContainer& containe
 [[gnu::noinline]] IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIndex node, const FlexContainer& base,
                                                    std::optional<float> inner_height, bool height_for_percentages,
                                                    FlexLevel& level) {
+  if constexpr (kCountLayouts) ++context.store().layout_counts().flex_runs;
   FlexContainer& container = level.intrinsic;
   container = base;
   container.inner = {std::nullopt, inner_height};

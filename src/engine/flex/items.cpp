@@ -106,14 +106,18 @@ void determine_automatic_minimum(LayoutContext& context, const FlexContainer& co
       clamp_border_box(item.flex_base_size, item.min_main, item.max_main, item.padding_border_main);
 }
 
-void settle_automatic_minima(LayoutContext& context, const FlexContainer& container, std::span<FlexItem> line,
+bool settle_automatic_minima(LayoutContext& context, const FlexContainer& container, std::span<FlexItem> line,
                              float inner_main) {
   bool needed = !(outer_hypothetical_main_sum(line, container.main_gap) < inner_main);
   for (const FlexItem& item : line) needed = needed || (item.min_main && *item.min_main > item.flex_base_size);
-  if (!needed) return;
+  if (!needed) return false;
+  bool determined = false;
   for (FlexItem& item : line) {
-    if (item.automatic_minimum_pending) determine_automatic_minimum(context, container, item);
+    if (!item.automatic_minimum_pending) continue;
+    determine_automatic_minimum(context, container, item);
+    determined = true;
   }
+  return determined;
 }
 
 }  // namespace pavona::engine::flex
