@@ -4,9 +4,11 @@
 //   node threads.mjs ENGINE KIND SIZE THREADS [ROUNDS]
 //
 // In each round every thread builds TREES trees untimed, then all of them
-// start together (a shared counter, so none waits on a message) and lay out
-// their trees; the round's time runs from the start to the last thread's
-// finish. Throughput is nodes laid out per microsecond over the median round.
+// start together and lay out their trees; the round's time runs from the
+// start to the last thread's finish. The threads watch a shared counter,
+// spinning rather than sleeping on it: a sleeping thread is woken a
+// millisecond or more after the start on a busy machine (Atomics.notify wakes
+// them one by one), and the last one's lateness was counted as layout time. Throughput is nodes laid out per microsecond over the median round.
 import { isMainThread, parentPort, Worker, workerData } from 'node:worker_threads';
 import { fileURLToPath } from 'node:url';
 import { makeTree } from './trees.mjs';
@@ -26,8 +28,11 @@ async function thread() {
     round++;
     let built = [];
     for (let i = 0; i < TREES; i++) built.push(engine.build(tree));
+    // As in worker.mjs: the garbage of building is not the layout's to
+    // collect (the bench runs every script with --expose-gc).
+    globalThis.gc?.();
     parentPort.postMessage({ ready: true });
-    Atomics.wait(go, 0, round - 1);
+    while (Atomics.load(go, 0) === round - 1);
     for (const b of built) engine.layout(b, WIDTH);
     const end = now();
     for (const b of built) engine.free(b);
@@ -72,7 +77,6 @@ async function main() {
     for (const next of queues) await next();
     const start = now();
     Atomics.store(go, 0, round);
-    Atomics.notify(go, 0);
     let last = start;
     for (const next of queues) {
       const { end } = await next();

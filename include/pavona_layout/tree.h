@@ -110,11 +110,14 @@ class LayoutTree {
   std::size_t native_bytes() const {
     return sizeof(LayoutTree) + engine_.allocated_bytes() + registry_.allocated_bytes();
   }
-  // How far native_bytes() moved since the last call (the first call: since
-  // nothing), for whoever tells the host what the tree holds.
-  std::int64_t take_memory_change() {
+  // How far native_bytes() moved since a change was last taken (the first
+  // time: since nothing), for whoever tells the host what the tree holds;
+  // zero while that is less than `step` bytes either way, the change then
+  // staying to be taken with later ones.
+  std::int64_t take_memory_change(std::int64_t step = 0) {
     const std::size_t now = native_bytes();
     const auto change = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(reported_bytes_);
+    if (change < step && change > -step) return 0;
     reported_bytes_ = now;
     return change;
   }

@@ -44,12 +44,13 @@ inline constexpr std::string_view kStringPhrase = "native type `std::string`";
 struct StyleReadRoom;
 
 struct EnvironmentData {
-  napi_ref layout_tree_class = nullptr;    // strong: count 1 for the environment's life
-  napi_ref style_keys = nullptr;           // an array of the style readers' property keys
-  napi_ref layout_result_maker = nullptr;  // see create_layout_result_maker; may be absent
-  double* layout_numbers = nullptr;        // the numbers that the maker reads
-  napi_ref pre_reader = nullptr;           // see create_pre_reader; may be absent
-  const char* pre_read_buffer = nullptr;   // the bytes under the pre-reader's typed arrays
+  napi_ref layout_tree_class = nullptr;          // strong: count 1 for the environment's life
+  napi_ref style_keys = nullptr;                 // an array of the style readers' property keys
+  napi_ref layout_result_maker = nullptr;        // see create_layout_result_maker; may be absent
+  double* layout_numbers = nullptr;              // the numbers that the maker reads, as doubles
+  std::int32_t* layout_whole_numbers = nullptr;  // or as whole numbers: see create_layout_result_maker
+  napi_ref pre_reader = nullptr;                 // see create_pre_reader; may be absent
+  const char* pre_read_buffer = nullptr;         // the bytes under the pre-reader's typed arrays
   bool pre_reader_running = false;
   // The receiver that find_tree last accepted (a weak reference: it keeps
   // nothing alive) and its native tree, so that calls on the same instance
@@ -182,7 +183,7 @@ CallResult<napi_value> write_layout_result(napi_env env, const layout::LayoutRes
 
 // Makes the environment's layout result maker: a function, compiled once per
 // environment, that returns the same object as an object literal of the
-// numbers in data.layout_numbers: defining twelve properties one by one
+// numbers in data.layout_numbers or data.layout_whole_numbers: defining twelve properties one by one
 // through Node-API costs several times more. False, with nothing made, when
 // the environment cannot compile it: getLayout then defines the properties
 // itself.

@@ -1,5 +1,7 @@
 // Writing a LayoutResult object for getLayout.
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "addon.h"
@@ -9,6 +11,28 @@ namespace pavona::addon {
 
 namespace {
 
+// The largest whole number that V8 keeps as a small integer on every
+// platform (31 bits: builds with compressed pointers have no more).
+constexpr float kLargestSmallInteger = 1073741823.0F;
+
+// Writes the numbers where the maker reads them (see layout_result_maker.js):
+// as whole numbers when each one is a small integer (not -0, NaN, an
+// infinity or a huge number), as doubles otherwise.
+void write_layout_numbers(const layout::LayoutResult& result, double* numbers, std::int32_t* whole) {
+  bool all_whole = true;
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    const float v = result[i];
+    const bool in_range = v >= -kLargestSmallInteger && v <= kLargestSmallInteger;  // false for NaN
+    const std::int32_t w = in_range ? static_cast<std::int32_t>(v) : 0;
+    whole[i] = w;
+    all_whole = all_whole && in_range && static_cast<float>(w) == v && (w != 0 || !std::signbit(v));
+  }
+  if (!all_whole) {
+    for (std::size_t i = 0; i < result.size(); ++i) numbers[i] = static_cast<double>(result[i]);
+  }
+  whole[layout::kLayoutFieldCount] = all_whole ? 1 : 0;
+}
+
 // The object made by the environment's maker from the numbers, or null when
 // there is none or it could not run (no JavaScript may run at this moment, or
 // the stack is exhausted): the caller then defines the properties itself. The
@@ -17,7 +41,7 @@ namespace {
 napi_value made_object(napi_env env, const layout::LayoutResult& result) {
   const EnvironmentData* data = environment_data(env);
   if (data == nullptr || data->layout_result_maker == nullptr) return nullptr;
-  for (std::size_t i = 0; i < result.size(); ++i) data->layout_numbers[i] = static_cast<double>(result[i]);
+  write_layout_numbers(result, data->layout_numbers, data->layout_whole_numbers);
   napi_value maker = nullptr;
   napi_value receiver = nullptr;
   napi_value object = nullptr;
@@ -33,18 +57,24 @@ napi_value made_object(napi_env env, const layout::LayoutResult& result) {
 }  // namespace
 
 bool create_layout_result_maker(napi_env env, EnvironmentData& data) {
+  // One buffer: the numbers as doubles, then as 32-bit integers with the mark after them.
+  constexpr std::size_t kWholeOffset = layout::kLayoutFieldCount * sizeof(double);
+  constexpr std::size_t kWholeCount = layout::kLayoutFieldCount + 1;
   napi_value buffer = nullptr;
-  napi_value numbers = nullptr;
+  std::array<napi_value, 2> arrays{};
   void* bytes = nullptr;
   const bool shared =
-      napi_create_arraybuffer(env, layout::kLayoutFieldCount * sizeof(double), &bytes, &buffer) == napi_ok &&
-      napi_create_typedarray(env, napi_float64_array, layout::kLayoutFieldCount, buffer, 0, &numbers) == napi_ok;
-  data.layout_result_maker = shared ? make_from_embedded_factory(env, js::kLayoutResultMaker, &numbers, 1) : nullptr;
+      napi_create_arraybuffer(env, kWholeOffset + kWholeCount * sizeof(std::int32_t), &bytes, &buffer) == napi_ok &&
+      napi_create_typedarray(env, napi_float64_array, layout::kLayoutFieldCount, buffer, 0, &arrays[0]) == napi_ok &&
+      napi_create_typedarray(env, napi_int32_array, kWholeCount, buffer, kWholeOffset, &arrays[1]) == napi_ok;
+  data.layout_result_maker =
+      shared ? make_from_embedded_factory(env, js::kLayoutResultMaker, arrays.data(), arrays.size()) : nullptr;
   if (data.layout_result_maker == nullptr) {
     clear_pending_exception(env);
     return false;
   }
   data.layout_numbers = static_cast<double*>(bytes);
+  data.layout_whole_numbers = reinterpret_cast<std::int32_t*>(static_cast<char*>(bytes) + kWholeOffset);
   return true;
 }
 

@@ -13,9 +13,14 @@ namespace pavona::addon {
 namespace {
 
 // V8 sees a small object per tree. Telling it what the native memory behind
-// it holds makes it collect dropped trees before that memory piles up.
-void report_memory(napi_env env, tree::LayoutTree& tree) {
-  const std::int64_t change = tree.take_memory_change();
+// it holds makes it collect dropped trees before that memory piles up. The
+// edits tell it in steps of kMemoryReportStep bytes (a few dozen nodes):
+// telling it of every node costs a twentieth of createNode, and a tree holds
+// at most a step more than V8 was told.
+constexpr std::int64_t kMemoryReportStep = 32 * 1024;
+
+void report_memory(napi_env env, tree::LayoutTree& tree, std::int64_t step = kMemoryReportStep) {
+  const std::int64_t change = tree.take_memory_change(step);
   std::int64_t total = 0;
   if (change != 0) napi_adjust_external_memory(env, change, &total);
 }
@@ -152,7 +157,7 @@ CallResult<void> attach_tree(napi_env env, napi_value receiver) {
     delete native;
     return fail(host_failure(status, "Failed to initialize class `constructor`"));
   }
-  report_memory(env, *native);
+  report_memory(env, *native, 0);
   return {};
 }
 

@@ -302,14 +302,26 @@ class PreReadCursor {
   double take() { return numbers_[next_++]; }
   void take_object() { ++next_; }
 
+  // Each decode sets `out`, or empties it when the lookup gave undefined.
   void decode(std::optional<double>& out) {
-    if (given(PreRead::Number)) out = take();
+    if (given(PreRead::Number)) {
+      out = take();
+    } else {
+      out.reset();
+    }
   }
   void decode(std::optional<style::Text>& out) {
-    if (given(PreRead::Text)) out = style::Text::known(static_cast<std::size_t>(take()));
+    if (given(PreRead::Text)) {
+      out = style::Text::known(static_cast<std::size_t>(take()));
+    } else {
+      out.reset();
+    }
   }
   void decode(std::optional<style::Dimension>& out) {
-    if (!given(PreRead::Object)) return;
+    if (!given(PreRead::Object)) {
+      out.reset();
+      return;
+    }
     take_object();
     std::optional<double> value;
     std::optional<style::Text> unit;
@@ -319,7 +331,10 @@ class PreReadCursor {
     out = style::Dimension{*value, *unit};
   }
   void decode(std::optional<style::Edges>& out) {
-    if (!given(PreRead::Object)) return;
+    if (!given(PreRead::Object)) {
+      out.reset();
+      return;
+    }
     take_object();
     style::Edges& edges = out.emplace();
     decode(edges.top);
@@ -509,16 +524,27 @@ constexpr std::array<StyleField, 24> kStyleFields{{
     style_field<&LS::row_gap>(Key::rowGap),
 }};
 
-// Fills `s`, which starts empty, from the style value. Its frame is kept
-// small: a getter that reads another style stacks it once per level.
+// Sets every field of `s` from a complete pre-read, one call per field that
+// the compiler can inline: the list of fields is known at compile time. Kept
+// out of read_layout_style, whose frame stays small.
+template <std::size_t... I>
+[[gnu::noinline]] void decode_layout_style(const char* pre_read_buffer, style::LayoutStyle& s,
+                                           std::index_sequence<I...>) {
+  PreReadCursor cursor(pre_read_buffer);
+  (kStyleFields[I].decode(cursor, s), ...);
+}
+
+// Fills `s` from the style value (whatever it held before). Its frame is
+// kept small: a getter that reads another style stacks it once per level.
 CallResult<void> read_layout_style(napi_env env, EnvironmentData* data, napi_value value, PreReadList& pre_read_list,
                                    style::LayoutStyle& s) {
   PAVONA_TRY(const PreReadOutcome outcome, pre_read(env, data, value, pre_read_list));
   if (outcome == PreReadOutcome::Complete) {
-    PreReadCursor cursor(data->pre_read_buffer);
-    for (const StyleField& field : kStyleFields) field.decode(cursor, s);
+    decode_layout_style(data->pre_read_buffer, s, std::make_index_sequence<kStyleFields.size()>());
     return {};
   }
+  // The readers set only the fields they find.
+  s = style::LayoutStyle{};
   Keys keys(env, pre_read_list);
   const Value object{PreRead::Absent, value, 0.0};
   for (const StyleField& field : kStyleFields) PAVONA_CHECK(field.read(keys, object, field.key, s));
@@ -549,7 +575,6 @@ StyleRead::~StyleRead() {
     delete room_;
     return;
   }
-  room_->style = style::LayoutStyle{};
   std::vector<StyleReadRoom*>& rooms = data_->style_read_rooms;
   if (--data_->style_reads_in_progress == 0 && rooms.size() > kSpareStyleReadRooms) {
     for (std::size_t i = kSpareStyleReadRooms; i < rooms.size(); ++i) delete rooms[i];

@@ -261,6 +261,38 @@ TEST(DirtyMarking, EditsClearTheNodeAndItsAncestorsOnly) {
   }
 }
 
+// Memory changes are taken in steps: a change smaller than the step waits
+// and is taken with later ones, so what was taken never drifts from what the
+// tree holds by a step or more, growing or shrinking.
+TEST(NativeBytes, ChangesAreTakenInSteps) {
+  constexpr std::int64_t kStep = 16 * 1024;
+  LayoutTree tree;
+  std::int64_t taken = tree.take_memory_change();
+  const auto drift = [&] {
+    return static_cast<std::int64_t>(tree.native_bytes()) - static_cast<std::int64_t>(tree.reported_bytes());
+  };
+  int takes = 0;
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_TRUE(tree.create_node({}).ok());
+    if (const std::int64_t change = tree.take_memory_change(kStep); change != 0) {
+      EXPECT_GE(change, kStep);
+      taken += change;
+      ++takes;
+    }
+    ASSERT_LT(drift(), kStep);
+  }
+  EXPECT_GT(takes, 1);
+  EXPECT_LT(takes, 200) << "one take per node";
+  for (JsNodeId id = 0; id < 2000; ++id) {
+    ASSERT_TRUE(tree.remove_node(id).ok());
+    taken += tree.take_memory_change(kStep);
+    ASSERT_GT(drift(), -kStep);
+  }
+  EXPECT_EQ(taken, static_cast<std::int64_t>(tree.reported_bytes()));
+  taken += tree.take_memory_change();
+  EXPECT_EQ(taken, static_cast<std::int64_t>(tree.native_bytes()));
+}
+
 // What a tree reports to V8 as external memory is what it holds on the heap:
 // checked against the allocator's own count (glibc's from 2.33 on, so not
 // under a sanitizer, whose allocator keeps none).

@@ -25,23 +25,35 @@ test('each embedded program is a script that parses', () => {
   }
 });
 
-test('the layout result maker makes a plain object of the layout numbers in their order', () => {
-  const shared = new Float64Array(LAYOUT_FIELDS.length);
-  const make = load(MAKER)(shared);
-  const numbers = LAYOUT_FIELDS.map((_, i) => i + 0.5);
-  shared.set(numbers);
-  const box = make();
-  shared.fill(-1);
-  assert.equal(Object.getPrototypeOf(box), Object.prototype);
-  assert.deepEqual(Reflect.ownKeys(box), LAYOUT_FIELDS);
-  LAYOUT_FIELDS.forEach((field, i) => {
-    assert.deepEqual(Object.getOwnPropertyDescriptor(box, field), {
-      value: numbers[i],
-      writable: true,
-      enumerable: true,
-      configurable: true,
+test('the layout result maker makes a plain object of the layout numbers in their order, whole or not', () => {
+  const count = LAYOUT_FIELDS.length;
+  const buffer = new ArrayBuffer(count * 8 + (count + 1) * 4);
+  const numbers = new Float64Array(buffer, 0, count);
+  const whole = new Int32Array(buffer, count * 8, count + 1);
+  const make = load(MAKER)(numbers, whole);
+  const cases = [
+    { name: 'whole numbers', values: LAYOUT_FIELDS.map((_, i) => i * 7 - 20), whole: true },
+    { name: 'other numbers', values: [-0, NaN, Infinity, -Infinity, 2 ** 40, 0.5, ...new Array(count - 6).fill(3)] },
+  ];
+  // Both kinds in turn, twice: making one kind leaves the other as it was.
+  for (const c of [...cases, ...cases]) {
+    if (c.whole) whole.set(c.values);
+    else numbers.set(c.values);
+    whole[count] = c.whole ? 1 : 0;
+    const box = make();
+    numbers.fill(-1);
+    whole.fill(-1);
+    assert.equal(Object.getPrototypeOf(box), Object.prototype, c.name);
+    assert.deepEqual(Reflect.ownKeys(box), LAYOUT_FIELDS, c.name);
+    LAYOUT_FIELDS.forEach((field, i) => {
+      assert.deepEqual(Object.getOwnPropertyDescriptor(box, field), {
+        value: c.values[i],
+        writable: true,
+        enumerable: true,
+        configurable: true,
+      }, `${c.name}: ${field}`);
     });
-  });
+  }
 });
 
 // ---------------------------------------------------------------------------

@@ -79,3 +79,20 @@ test('getLayout in a worker gives the same object as on the main thread', async 
   await worker.terminate();
   assert.deepEqual(message, { keys: KEYS, values: expected, plain: true });
 });
+
+test('getLayout gives -0 and whole numbers beyond 32 bits as they are, beside boxes of small whole numbers', () => {
+  const tree = new LayoutTree();
+  const root = tree.createNode({ width: { value: 100, unit: 'px' } });
+  const shifted = tree.createNode({ margin: { left: -0.25 } });
+  tree.setTextDimensions(shifted, 10, 10);
+  tree.insertChild(root, shifted, 0);
+  tree.computeLayout(root, 100);
+  const wide = leaf(tree, {}, [2 ** 31, 2 ** 33]);
+  tree.computeLayout(wide, 100);
+  for (let i = 0; i < 3; i++) {
+    assert.ok(Object.is(tree.getLayout(shifted).x, -0), 'x of a box shifted by -0.25');
+    assert.deepEqual(KEYS.map((k) => tree.getLayout(shifted)[k]), [-0, 0, 10, 10, 0, 0, 0, 0, 0, 0, 0, 0]);
+    assert.deepEqual(KEYS.map((k) => tree.getLayout(wide)[k]), [0, 0, 2 ** 31, 2 ** 33, 0, 0, 0, 0, 0, 0, 0, 0]);
+    assert.deepEqual(KEYS.map((k) => tree.getLayout(root)[k]), [0, 0, 100, 10, 0, 0, 0, 0, 0, 0, 0, 0]);
+  }
+});
