@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -16,6 +16,14 @@ constexpr std::size_t kStyleWords = 47;
 using StyleWords = std::array<std::uint32_t, kStyleWords>;
 static_assert(sizeof(Style) == 192,
               "a field added to Style must join words_of, or styles that differ in it are shared");
+
+// A float's bits. The C++ library of the oldest systems the binaries are
+// built for has no std::bit_cast.
+std::uint32_t bits_of(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 template <typename Enum>
 std::uint32_t code(Enum value) {
@@ -32,7 +40,7 @@ StyleWords words_of(const Style& s) {
   const auto put = [&](std::uint32_t word) { words[next++] = word; };
   const auto put_length = [&](auto length) {
     put(code(length.kind));
-    put(std::bit_cast<std::uint32_t>(length.value));
+    put(bits_of(length.value));
   };
   const auto put_edges = [&](const auto& edges) {
     put_length(edges.left);
@@ -47,8 +55,8 @@ StyleWords words_of(const Style& s) {
     put_length(size->width);
     put_length(size->height);
   }
-  put(std::bit_cast<std::uint32_t>(s.flex_grow));
-  put(std::bit_cast<std::uint32_t>(s.flex_shrink));
+  put(bits_of(s.flex_grow));
+  put(bits_of(s.flex_shrink));
   put_length(s.flex_basis);
   put_edges(s.margin);
   put_edges(s.padding);
