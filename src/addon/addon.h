@@ -45,6 +45,7 @@ struct StyleReadRoom;
 
 struct EnvironmentData {
   napi_ref layout_tree_class = nullptr;          // strong: count 1 for the environment's life
+  napi_ref map_keeper = nullptr;                 // strong: see keep_instance_map; may be absent
   napi_ref style_keys = nullptr;                 // an array of the style readers' property keys
   napi_ref layout_result_maker = nullptr;        // see create_layout_result_maker; may be absent
   double* layout_numbers = nullptr;              // the numbers that the maker reads, as doubles

@@ -204,6 +204,7 @@ constexpr std::array<ClassEntry, 12> kMethods{{
 void finalize_environment(napi_env env, void* data, void*) {
   auto* environment = static_cast<EnvironmentData*>(data);
   if (environment->layout_tree_class != nullptr) napi_delete_reference(env, environment->layout_tree_class);
+  if (environment->map_keeper != nullptr) napi_delete_reference(env, environment->map_keeper);
   if (environment->style_keys != nullptr) napi_delete_reference(env, environment->style_keys);
   if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
   if (environment->pre_reader != nullptr) napi_delete_reference(env, environment->pre_reader);
@@ -250,6 +251,22 @@ CallResult<void> register_counters(napi_env env, napi_value exports) {
 }
 #endif
 
+// Keeps one instance for the environment's life. V8 gives every instance the
+// same hidden class (the constructor's, with the tag and the wrap), and code
+// optimised for calls on instances (a loop over getLayout) checks for that
+// class. Once no instance lives, the collector drops the class, the next tree
+// gets a new one and all such code is thrown away and compiled again: every
+// program that drops its last tree and builds another would pay for it.
+// Failing to make it costs nothing but that.
+void keep_instance_map(napi_env env, napi_value constructor, EnvironmentData& environment) {
+  napi_value keeper = nullptr;
+  if (napi_new_instance(env, constructor, 0, nullptr, &keeper) != napi_ok ||
+      napi_create_reference(env, keeper, 1, &environment.map_keeper) != napi_ok) {
+    environment.map_keeper = nullptr;
+    clear_pending_exception(env);
+  }
+}
+
 CallResult<void> register_class(napi_env env, napi_value exports) {
   const auto failure = [](napi_status status) {
     return fail(host_failure(status, "Failed to register class `LayoutTree`"));
@@ -288,6 +305,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
   environment->style_keys = keys.value();
   create_layout_result_maker(env, *environment);
   create_pre_reader(env, *environment);
+  keep_instance_map(env, constructor, *environment);
   status = napi_set_named_property(env, exports, "LayoutTree", constructor);
   if (status != napi_ok) return failure(status);
 #ifdef PAVONA_LAYOUT_COUNTERS

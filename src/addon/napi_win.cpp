@@ -48,6 +48,7 @@
   X(napi_get_value_uint32, 3)             \
   X(napi_is_error, 3)                     \
   X(napi_is_exception_pending, 2)         \
+  X(napi_new_instance, 5)                 \
   X(napi_reference_unref, 3)              \
   X(napi_run_script, 3)                   \
   X(napi_set_element, 4)                  \
