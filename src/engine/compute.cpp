@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/box.h"
-#include "engine/deep_layout.h"
 #include "engine/layout_context.h"
 #include "engine/resolve.h"
 #include "engine/rounding.h"
@@ -69,9 +68,6 @@ Size<float> LayoutContext::measure(NodeIndex, const MeasureInput& input) const {
 }
 
 LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
-  if (context.levels_left() == 0) [[unlikely]]
-    return compute_on_deep_stack(context, node, input);
-  const StackLevel level(context);
   if constexpr (kCountLayouts) ++context.store().layout_counts().layouts;
   const Node& data = context.store()[node];
   if (data.style().display == Display::None) {

@@ -1,16 +1,10 @@
 // try_compute_layout: the flex and grid algorithms recurse once per tree
-// level. A computation starts on the caller's stack; the level of recursion
-// that would go deeper than that stack is trusted with lays out its subtree
-// on a thread with a stack sized for the deepest the computation can go,
-// while the caller waits (the measure callback is all that runs there
-// besides the engine, and it must not touch the tree). A subtree has no more
-// levels than its store has nodes, so a store of at most kMaxLayoutDepth
-// nodes is laid out without measuring its depth first; in a larger one a
-// subtree deeper than kMaxLayoutDepth is refused before anything changes.
-#include "engine/deep_layout.h"
-
+// level, so the depth of the subtree decides where the computation runs. A
+// shallow subtree is laid out on the caller's stack; a deep one on a thread
+// with a stack sized for its depth while the caller waits (the measure
+// callback is all that runs there besides the engine, and it must not touch
+// the tree); one deeper than kMaxLayoutDepth is refused.
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "engine/deep_stack.h"
@@ -32,14 +26,25 @@ constexpr std::size_t kSanitizerFactor = 1;
 constexpr std::size_t kSanitizerFactor = 1;
 #endif
 
+// The callers' own stacks are trusted with this many levels: Node.js runs
+// workers on 4 MiB stacks and Windows gives a main thread 1 MiB, of which
+// JavaScript and the binding already use a part.
+constexpr std::size_t kLevelsOnCallerStack = 128;
 // Stack that one level of layout recursion needs at most, with room to spare.
 constexpr std::size_t kStackPerLevel = 4096 * kSanitizerFactor;
 constexpr std::size_t kStackReserve = std::size_t{1} << 20;
 
-// The levels the layout recursion descends below root: a hidden node is
-// laid out by a loop over its subtree, so it counts as one level and its
-// descendants none.
-std::size_t layout_levels(const NodeStore& store, NodeIndex root) {
+// The levels the layout recursion descends: a hidden node is laid out by a
+// loop over its subtree, so it counts as one level and its descendants none.
+// With bounded, a bound on them where that decides as much: the subtree has
+// at most as many levels as the store has nodes, so in a store of at most
+// kMaxLayoutDepth nodes the walk ends at the first path deeper than the
+// caller's stack is trusted with, and a deep chain is not walked to its end
+// before each layout that follows a change of its structure.
+std::size_t layout_levels(const NodeStore& store, NodeIndex root, bool bounded) {
+  const std::size_t nodes = store.live_count();
+  bounded = bounded && nodes <= kMaxLayoutDepth;
+  if (bounded && nodes <= kLevelsOnCallerStack) return nodes;
   struct Visit {
     NodeIndex node;
     std::size_t depth;
@@ -49,6 +54,7 @@ std::size_t layout_levels(const NodeStore& store, NodeIndex root) {
   while (!stack.empty()) {
     const Visit visit = stack.back();
     stack.pop_back();
+    if (bounded && visit.depth > kLevelsOnCallerStack) return nodes;
     deepest = std::max(deepest, visit.depth);
     const Node& node = store[visit.node];
     if (node.style().display == Display::None) continue;
@@ -57,49 +63,9 @@ std::size_t layout_levels(const NodeStore& store, NodeIndex root) {
   return deepest;
 }
 
-// After a computation that found no deep stack: every cache of the subtree
-// goes, as the results below the failed level are not what a computation
-// gives.
-void forget_subtree(NodeStore& store, NodeIndex root) {
-  std::vector<NodeIndex> stack{root};
-  while (!stack.empty()) {
-    Node& node = store[stack.back()];
-    stack.pop_back();
-    node.cache.clear();
-    node.rounded = false;
-    stack.insert(stack.end(), node.children.begin(), node.children.end());
-  }
-}
-
 std::size_t stack_for(std::size_t levels) { return kStackReserve + levels * kStackPerLevel; }
 
 }  // namespace
-
-LayoutOutput compute_on_deep_stack(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
-  NodeStore::DeepLayout& deep = context.store().deep_layout();
-  if (deep.failed) return LayoutOutput{};
-  struct Job {
-    LayoutContext* context;
-    NodeIndex node;
-    const LayoutInput* input;
-    LayoutOutput output;
-  } job{&context, node, &input, LayoutOutput{}};
-  const auto run = [](void* data) {
-    Job& work = *static_cast<Job*>(data);
-    work.output = compute_node_layout(*work.context, work.node, *work.input);
-  };
-  // The whole computation below this node stays on the deep stack.
-  context.levels_left() = std::numeric_limits<std::size_t>::max();
-  bool ran = run_with_stack(stack_for(deep.level_bound), run, &job);
-  if (!ran) {
-    // No stack for the bound: the exact depth may ask for less.
-    const std::size_t depth = layout_levels(context.store(), node);
-    ran = depth < deep.level_bound && run_with_stack(stack_for(depth), run, &job);
-  }
-  context.levels_left() = 0;
-  if (!ran) deep.failed = true;
-  return job.output;
-}
 
 Result<void, EngineError> Tree::try_compute_layout(NodeHandle root, Size<AvailableSpace> available_space,
                                                    MeasureFunction measure, void* measure_data) {
@@ -108,23 +74,34 @@ Result<void, EngineError> Tree::try_compute_layout(NodeHandle root, Size<Availab
     lay_out_and_round(root, available_space, measure, measure_data);
     return {};
   }
+  // Relayout after text sizes or dirty marks alone does not walk the tree.
   NodeStore& store = *store_;
-  std::size_t level_bound = store.live_count();
-  if (level_bound > kMaxLayoutDepth) {
-    // Relayout after text sizes or dirty marks alone does not walk the tree.
-    const auto& known = store.known_layout_depth();
-    level_bound = known && known->root == root ? known->depth : layout_levels(store, root.index);
-    store.remember_layout_depth(root, level_bound);
-    if (level_bound > kMaxLayoutDepth) {
-      return fail(EngineError{EngineError::Kind::TreeTooDeep, root, 0, 0, level_bound});
-    }
+  const auto& known = store.known_layout_depth();
+  const std::size_t levels =
+      known && known->root == root ? known->depth : layout_levels(store, root.index, /*bounded=*/true);
+  store.remember_layout_depth(root, levels);
+  if (levels > kMaxLayoutDepth) return fail(EngineError{EngineError::Kind::TreeTooDeep, root, 0, 0, levels});
+  if (levels <= kLevelsOnCallerStack) {
+    lay_out_and_round(root, available_space, measure, measure_data);
+    return {};
   }
-  store.deep_layout() = {level_bound, false};
-  lay_out_and_round(root, available_space, measure, measure_data);
-  if (!store.deep_layout().failed) return {};
-  store.deep_layout().failed = false;
-  forget_subtree(store, root.index);
-  return fail(EngineError{EngineError::Kind::TreeTooDeep, root, 0, 0, layout_levels(store, root.index)});
+
+  struct Job {
+    Tree* tree;
+    NodeHandle root;
+    Size<AvailableSpace> available_space;
+    MeasureFunction measure;
+    void* measure_data;
+  } job{this, root, available_space, measure, measure_data};
+  const auto run = [](void* data) {
+    const Job& work = *static_cast<const Job*>(data);
+    work.tree->lay_out_and_round(work.root, work.available_space, work.measure, work.measure_data);
+  };
+  if (run_with_stack(stack_for(levels), run, &job)) return {};
+  // No stack for the bound: the exact depth may ask for less.
+  const std::size_t depth = layout_levels(store, root.index, /*bounded=*/false);
+  if (depth < levels && run_with_stack(stack_for(depth), run, &job)) return {};
+  return fail(EngineError{EngineError::Kind::TreeTooDeep, root, 0, 0, depth});
 }
 
 }  // namespace pavona::engine

@@ -6,7 +6,6 @@
 #include <span>
 #include <vector>
 
-#include "engine/deep_stack.h"
 #include "engine/layout_input.h"
 #include "engine/node_store.h"
 
@@ -57,10 +56,6 @@ class LayoutContext {
   std::uint64_t computed_layouts() const { return computed_layouts_; }
   void count_computed_layout() { ++computed_layouts_; }
 
-  // The levels of layout recursion the current stack still takes before the
-  // next one moves to a deep stack (engine/deep_layout.h).
-  std::size_t& levels_left() { return levels_left_; }
-
  private:
   std::unique_ptr<GridScratch, GridScratchDeleter> grid_scratch_;
   NodeStore& store_;
@@ -69,7 +64,6 @@ class LayoutContext {
   std::unique_ptr<FlexScratch, FlexScratchDeleter> flex_scratch_;
   std::uint64_t computed_layouts_ = 0;
   std::vector<NodeIndex> walk_stack_;
-  std::size_t levels_left_ = kLevelsOnCallerStack;
 };
 
 // Sizes or lays out one node: cache lookup, then the formatting context of its

@@ -105,14 +105,6 @@ class NodeStore {
   void remember_layout_depth(NodeHandle root, std::size_t depth) { layout_depth_ = LayoutDepth{root, depth}; }
   void forget_layout_depth() { layout_depth_.reset(); }
 
-  // The computation under way: the most levels it can descend (which sizes a
-  // deep stack), and whether a deep stack could not be had.
-  struct DeepLayout {
-    std::size_t level_bound = 0;
-    bool failed = false;
-  };
-  DeepLayout& deep_layout() { return deep_layout_; }
-
  private:
   StylePool styles_;
   // Slot i is nodes_[i] with generations_[i]; slot 0 is a placeholder.
@@ -124,7 +116,6 @@ class NodeStore {
   std::size_t child_block_bytes_ = 0;
   std::uint32_t computation_epoch_ = 1;
   std::optional<LayoutDepth> layout_depth_;
-  DeepLayout deep_layout_;
   LayoutCounts layout_counts_;
 };
 

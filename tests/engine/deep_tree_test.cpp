@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "engine/deep_stack.h"
 #include "pavona_layout/engine.h"
 
 namespace pavona::engine {
@@ -74,31 +73,6 @@ TEST_P(DeepChain, HundredThousandLevelsLayOutLikeAShortChain) {
   ASSERT_TRUE(deep_tree.try_compute_layout(deep[kDeep / 2 + 1], kSpace, &measure_text, nullptr).ok());
   EXPECT_EQ(deep_tree.unrounded_layout(deep.back()), short_tree.unrounded_layout(shallow.back()));
   // The tree's destructor frees the rest of the chain.
-}
-
-// Around the levels the caller's stack is trusted with, where the layout
-// moves to a deep stack part way down: every depth lays out like a short
-// chain (its unrounded layouts: rounding follows the absolute position),
-// and so does a layout started part way down, and a relayout.
-TEST_P(DeepChain, DepthsAroundTheCallersStackLayOutLikeAShortChain) {
-  constexpr std::size_t kShort = 64;
-  Tree short_tree;
-  const std::vector<NodeHandle> shallow = build_chain(short_tree, kShort, chain_style(GetParam()));
-  ASSERT_TRUE(short_tree.try_compute_layout(shallow.front(), kSpace, &measure_text, nullptr).ok());
-  for (const std::size_t levels : {kLevelsOnCallerStack - 1, kLevelsOnCallerStack, kLevelsOnCallerStack + 1,
-                                   kLevelsOnCallerStack + 2, 3 * kLevelsOnCallerStack}) {
-    Tree tree;
-    const std::vector<NodeHandle> chain = build_chain(tree, levels, chain_style(GetParam()));
-    for (const std::size_t start : {std::size_t{0}, std::size_t{1}, levels - kShort}) {
-      tree.mark_dirty(chain.back());
-      ASSERT_TRUE(tree.try_compute_layout(chain[start], kSpace, &measure_text, nullptr).ok());
-      for (std::size_t from_leaf = 0; from_leaf < kShort - 1; ++from_leaf) {
-        ASSERT_EQ(tree.unrounded_layout(chain[levels - 1 - from_leaf]),
-                  short_tree.unrounded_layout(shallow[kShort - 1 - from_leaf]))
-            << levels << " levels from " << start << ", level " << from_leaf;
-      }
-    }
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, DeepChain, ::testing::Values(Display::Flex, Display::Grid),
