@@ -1,5 +1,6 @@
 #include "engine/rounding.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -36,14 +37,25 @@ void forget_rounding(NodeStore& store, NodeIndex node) { store[node].rounded = f
 
 namespace {
 
+// The float next to f towards -infinity (down) or +infinity, for an f that
+// is not NaN and not already the infinity it moves to: the bit patterns of
+// floats of one sign count up with their magnitude. (std::nextafter, without
+// the library call.)
+float next_float(float f, bool down) {
+  if (f == 0.0f) return down ? -std::numeric_limits<float>::denorm_min() : std::numeric_limits<float>::denorm_min();
+  const std::uint32_t bits = __builtin_bit_cast(std::uint32_t, f);
+  const bool away_from_zero = down == std::signbit(f);
+  return __builtin_bit_cast(float, away_from_zero ? bits + 1 : bits - 1);
+}
+
 // The float at or below, and at or above, a double.
 float float_below(double value) {
   const float f = static_cast<float>(value);
-  return static_cast<double>(f) > value ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  return static_cast<double>(f) > value ? next_float(f, true) : f;
 }
 float float_above(double value) {
   const float f = static_cast<float>(value);
-  return static_cast<double>(f) < value ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+  return static_cast<double>(f) < value ? next_float(f, false) : f;
 }
 
 // Whether float sums whose results lie in [low, high] give results moved by
@@ -89,6 +101,30 @@ bool reuse_rounding(Node& node, float left, float top) {
   return true;
 }
 
+// A NaN makes itself a bound, which no move then keeps.
+template <typename T>
+void widen(T& low, T& high, T value) {
+  if (!(value >= low)) low = value;
+  if (!(value <= high)) high = value;
+}
+
+// Widens low, high to a node's own positions, floats, which compare as their
+// doubles do. Where they and the bounds are finite (their sum is), no NaN
+// makes the order matter and min and max give what widening one value after
+// another gives.
+void bound(const float (&values)[6], float& low, float& high) {
+  float sum = low + high;
+  for (const float value : values) sum += value;
+  if (sum - sum == 0.0f) {
+    for (const float value : values) {
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+    return;
+  }
+  for (const float value : values) widen(low, high, value);
+}
+
 // The bounds of the absolute positions that rounding the node added up and
 // of its children's extents, as offsets from the node's edges.
 void measure_extent(NodeStore& store, Node& node) {
@@ -99,23 +135,22 @@ void measure_extent(NodeStore& store, Node& node) {
                       cx + u.padding.left, cx + u.width - u.border.right, cx + u.width - u.padding.right};
   const float ys[] = {cy + u.height,      cy + u.content_height,           cy + u.border.top,
                       cy + u.padding.top, cy + u.height - u.border.bottom, cy + u.height - u.padding.bottom};
-  double left = cx;
-  double right = cx;
-  double top = cy;
-  double bottom = cy;
-  // A NaN makes itself a bound, which no move then keeps.
-  const auto widen = [](double& low, double& high, double value) {
-    if (!(value >= low)) low = value;
-    if (!(value <= high)) high = value;
-  };
-  for (const float x : xs) widen(left, right, x);
-  for (const float y : ys) widen(top, bottom, y);
+  float own_left = cx;
+  float own_right = cx;
+  float own_top = cy;
+  float own_bottom = cy;
+  bound(xs, own_left, own_right);
+  bound(ys, own_top, own_bottom);
+  double left = own_left;
+  double right = own_right;
+  double top = own_top;
+  double bottom = own_bottom;
   for (const NodeIndex child : node.children) {
     const Node& c = store[child];
-    widen(left, right, static_cast<double>(c.rounded_left) + c.rounded_extent.left);
-    widen(left, right, static_cast<double>(c.rounded_left) + c.rounded_extent.right);
-    widen(top, bottom, static_cast<double>(c.rounded_top) + c.rounded_extent.top);
-    widen(top, bottom, static_cast<double>(c.rounded_top) + c.rounded_extent.bottom);
+    widen(left, right, static_cast<double>(c.rounded_left) + static_cast<double>(c.rounded_extent.left));
+    widen(left, right, static_cast<double>(c.rounded_left) + static_cast<double>(c.rounded_extent.right));
+    widen(top, bottom, static_cast<double>(c.rounded_top) + static_cast<double>(c.rounded_extent.top));
+    widen(top, bottom, static_cast<double>(c.rounded_top) + static_cast<double>(c.rounded_extent.bottom));
   }
   node.rounded_extent = {float_below(left - cx), float_above(right - cx), float_below(top - cy),
                          float_above(bottom - cy)};
@@ -181,6 +216,10 @@ void round_layout(NodeStore& store, NodeIndex root) {
     node.rounded = true;
     node.rounded_left = cx;
     node.rounded_top = cy;
+    if (node.children.empty()) {
+      measure_extent(store, node);
+      continue;
+    }
 
     // The node comes back after its children, which are pushed in reverse so
     // they are visited in child-list order.

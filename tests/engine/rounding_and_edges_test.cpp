@@ -101,11 +101,26 @@ TEST(Rounding, AMovedSubtreeRoundsAsIfRoundedAfresh) {
   struct Move {
     float origin;
     float by;
+    float content_width = 0.0f;  // of one node below, where not 0: a number no move keeps
   };
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
   const Move moves[] = {
-      {100.3f, 18.0f},     {700000.2f, 18.0f}, {1023.9f, 1.0f},     {2047.7f, 18.0f},
-      {-0.6f, 1.0f},       {-700.45f, -3.0f},  {8388607.0f, 2.0f},  {4194303.75f, 1.0f},
-      {16777215.0f, 1.0f}, {100.3f, 0.5f},     {131071.95f, 0.25f}, {65535.99f, 1.0f},
+      {100.3f, 18.0f},
+      {700000.2f, 18.0f},
+      {1023.9f, 1.0f},
+      {2047.7f, 18.0f},
+      {-0.6f, 1.0f},
+      {-700.45f, -3.0f},
+      {8388607.0f, 2.0f},
+      {4194303.75f, 1.0f},
+      {16777215.0f, 1.0f},
+      {100.3f, 0.5f},
+      {131071.95f, 0.25f},
+      {65535.99f, 1.0f},
+      {100.3f, 18.0f, std::numeric_limits<float>::quiet_NaN()},
+      {100.3f, 18.0f, kInfinity},
+      {100.3f, 18.0f, -kInfinity},
+      {100.3f, 18.0f, 3.0e38f},
   };
   std::uint32_t state = 12345;
   const auto random = [&](float scale) {
@@ -133,6 +148,7 @@ TEST(Rounding, AMovedSubtreeRoundsAsIfRoundedAfresh) {
         u.padding = {random(1.5f), random(1.5f), random(1.5f), random(1.5f)};
         nodes.push_back(node);
       }
+      if (move.content_width != 0.0f) store[nodes[2 + trial % 12].index].unrounded.content_width = move.content_width;
       Layout& moved_layout = store[moved.index].unrounded;
       moved_layout.x = move.origin;
       moved_layout.y = move.origin;
