@@ -24,7 +24,9 @@ float round_length(float value) {
   const float magnitude = std::fabs(value);
   if (!(magnitude < 8388608.0f)) return value;
   float whole = static_cast<float>(static_cast<std::int32_t>(magnitude));
-  if (magnitude - whole >= 0.5f) whole += 1.0f;
+  // Added as 0 or 1 rather than branched on: the fraction is as good as
+  // random, and a mispredicted branch costs more than the addition.
+  whole += static_cast<float>(magnitude - whole >= 0.5f);
   return std::copysign(whole, value);
 }
 
