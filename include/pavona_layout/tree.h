@@ -105,8 +105,9 @@ class LayoutTree {
   CallResult<EngineHandle> find(JsNodeId id) const { return registry_.find(id); }
 
   // The bytes of native memory the tree holds (see engine::Tree::allocated_bytes),
-  // the id map and this object included. Changes with create_node and
-  // remove_node only.
+  // the id map and this object included. Changes with create_node,
+  // remove_node, the child-list edits (a node's first child gives it a
+  // layout cache) and set_style (the shared styles).
   std::size_t native_bytes() const {
     return sizeof(LayoutTree) + engine_.allocated_bytes() + registry_.allocated_bytes();
   }

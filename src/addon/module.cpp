@@ -84,6 +84,7 @@ napi_value insert_child_method(napi_env env, napi_callback_info info) {
     PAVONA_TRY(const tree::JsNodeId child, to_uint32(env, args[1]));
     PAVONA_TRY(const std::uint32_t index, to_uint32(env, args[2]));
     PAVONA_CHECK(tree.insert_child(parent, child, index));
+    report_memory(env, tree);
     return undefined_result(env);
   });
 }
@@ -112,6 +113,7 @@ napi_value remove_child_method(napi_env env, napi_callback_info info) {
     PAVONA_TRY(const tree::JsNodeId parent, to_uint32(env, args[0]));
     PAVONA_TRY(const tree::JsNodeId child, to_uint32(env, args[1]));
     PAVONA_CHECK(tree.remove_child(parent, child));
+    report_memory(env, tree);
     return undefined_result(env);
   });
 }
@@ -122,6 +124,7 @@ napi_value set_style_method(napi_env env, napi_callback_info info) {
     StyleRead read(env);
     PAVONA_TRY(const style::LayoutStyle* const style, read.layout_style(args[1]));
     PAVONA_CHECK(tree.set_style(id, *style));
+    report_memory(env, tree);
     return undefined_result(env);
   });
 }
