@@ -10,16 +10,39 @@
 namespace pavona::engine {
 namespace {
 
+// One axis of a box: the border-box size that the parent or the style fixes,
+// and the min and max sizes that limit a size from content. The style's size,
+// min and max do not apply in an axis the caller sizes from content.
+struct AxisSizing {
+  std::optional<float> known;
+  std::optional<float> min, max;
+};
+AxisSizing axis_sizing(std::optional<float> known, bool content_sized, Length size, Length min, Length max,
+                       std::optional<float> basis, float padding_border) {
+  AxisSizing axis{known, std::nullopt, std::nullopt};
+  if (known || content_sized) return axis;
+  axis.min = resolve(min, basis);
+  axis.max = resolve(max, basis);
+  if (const std::optional<float> styled = resolve(size, basis)) {
+    axis.known = std::max(clamp_size(*styled, axis.min, axis.max), padding_border);
+  }
+  return axis;
+}
+
+float sized_from_content(const AxisSizing& axis, float content, float padding_border) {
+  if (axis.known) return *axis.known;
+  return clamp_border_box(content + padding_border, axis.min, axis.max, padding_border);
+}
+
 // The border-box size that the style alone fixes, limited by min and max and
 // never below padding plus border.
 OptionalSize styled_size(const Style& style, OptionalSize parent_size, Size<float> padding_border) {
-  const OptionalSize size = resolve(style.size, parent_size);
-  const OptionalSize min = resolve(style.min_size, parent_size);
-  const OptionalSize max = resolve(style.max_size, parent_size);
-  OptionalSize result{clamp_size(size.width, min.width, max.width), clamp_size(size.height, min.height, max.height)};
-  if (result.width) result.width = std::max(*result.width, padding_border.width);
-  if (result.height) result.height = std::max(*result.height, padding_border.height);
-  return result;
+  return {axis_sizing(std::nullopt, false, style.size.width, style.min_size.width, style.max_size.width,
+                      parent_size.width, padding_border.width)
+              .known,
+          axis_sizing(std::nullopt, false, style.size.height, style.min_size.height, style.max_size.height,
+                      parent_size.height, padding_border.height)
+              .known};
 }
 
 // Writes a laid-out node's own size, content size, padding and border. A
@@ -129,34 +152,6 @@ void layout_hidden(LayoutContext& context, NodeIndex node) {
   }
 }
 
-namespace {
-
-// One axis of a leaf: the border-box size that the parent or the style fixes,
-// and the min and max sizes that limit a size from content. The style's size,
-// min and max do not apply in an axis the caller sizes from content.
-struct LeafAxis {
-  std::optional<float> known;
-  std::optional<float> min, max;
-};
-LeafAxis leaf_axis(std::optional<float> known, bool content_sized, Length size, Length min, Length max,
-                   std::optional<float> basis, float padding_border) {
-  LeafAxis axis{known, std::nullopt, std::nullopt};
-  if (known || content_sized) return axis;
-  axis.min = resolve(min, basis);
-  axis.max = resolve(max, basis);
-  if (const std::optional<float> styled = resolve(size, basis)) {
-    axis.known = std::max(clamp_size(*styled, axis.min, axis.max), padding_border);
-  }
-  return axis;
-}
-
-float leaf_size(const LeafAxis& axis, float content, float padding_border) {
-  if (axis.known) return *axis.known;
-  return clamp_border_box(content + padding_border, axis.min, axis.max, padding_border);
-}
-
-}  // namespace
-
 // A leaf is sized from its measured content: the content box is the measured
 // size, the border box adds padding and border, min/max limit it, and it is
 // never smaller than its padding plus border. A size fixed by the parent or
@@ -166,12 +161,12 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   const Style& style = data.style();
   const Edges<float> edges = padding_and_border(style, input.parent_size.width);
   const Size<float> padding_border = sum(edges);
-  const LeafAxis width =
-      leaf_axis(input.known_dimensions.width, input.content_sized.width, style.size.width, style.min_size.width,
-                style.max_size.width, input.parent_size.width, padding_border.width);
-  const LeafAxis height =
-      leaf_axis(input.known_dimensions.height, input.content_sized.height, style.size.height, style.min_size.height,
-                style.max_size.height, input.parent_size.height, padding_border.height);
+  const AxisSizing width =
+      axis_sizing(input.known_dimensions.width, input.content_sized.width, style.size.width, style.min_size.width,
+                  style.max_size.width, input.parent_size.width, padding_border.width);
+  const AxisSizing height =
+      axis_sizing(input.known_dimensions.height, input.content_sized.height, style.size.height, style.min_size.height,
+                  style.max_size.height, input.parent_size.height, padding_border.height);
 
   MeasureInput measure_input{
       {minus(width.known, padding_border.width), minus(height.known, padding_border.height)},
@@ -184,8 +179,8 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   const Size<float> measured = context.measure(node, measure_input);
 
   LayoutOutput output;
-  output.size = {leaf_size(width, measured.width, padding_border.width),
-                 leaf_size(height, measured.height, padding_border.height)};
+  output.size = {sized_from_content(width, measured.width, padding_border.width),
+                 sized_from_content(height, measured.height, padding_border.height)};
   output.content_size = measured;
   output.first_baseline = edges.top + measured.height;
   return output;
