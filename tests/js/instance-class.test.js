@@ -47,7 +47,12 @@ const SCENARIO = `
   })();
 `;
 
-test('code optimised for trees outlives the last tree', (t) => {
+// Node.js 26's V8 tiers its code differently: the reading loop was seen to be
+// optimised after one round and not after the next in one run, and never
+// optimised in another, so its optimisation status says nothing there.
+const V8_TIERS_DIFFER = Number(process.versions.node.split('.')[0]) >= 26;
+
+test('code optimised for trees outlives the last tree', { skip: V8_TIERS_DIFFER && 'Node.js 26 tiers code differently' }, (t) => {
   const child = spawnSync(process.execPath, ['--allow-natives-syntax', '--expose-gc', '-e', SCENARIO], {
     encoding: 'utf8',
   });
