@@ -1,4 +1,4 @@
-// The state of one compute_layout call and the entry points that formatting
+// The state of one computation and the entry points that formatting
 // contexts use to size and lay out their children.
 #pragma once
 
