@@ -28,7 +28,7 @@ void generate_items(LayoutContext& context, NodeIndex node, const FlexContainer&
 }  // namespace flex
 
 // ENGINE RULE: nothing here reads input.available_space.height; the layout
-// cache keys a flex container's questions without it (LayoutCache::key_for).
+// cache keys a flex container's questions without it (container_key in engine/cache/reuse_policy.h).
 LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
   using namespace flex;
   const Style& style = context.style(node);
