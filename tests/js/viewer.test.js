@@ -214,8 +214,8 @@ test('--case picks one case out of a fixture group file', () => {
   assert.equal(picked.status, 0, picked.stderr);
   assert.deepEqual(JSON.parse(picked.stdout), expectedBoxes(other));
   for (const [args, message] of [
-    [[file], /: this fixture group holds 2 cases; pick one with --case NAME \(viewer sample, other\)/],
-    [[file, '--case', 'none'], /: no case named "none" in this fixture group/],
+    [[file], /: this fixture group holds 2 cases; pick one with --case NAME: "viewer sample", "other"$/m],
+    [[file, '--case', 'none'], /: no case named "none" in this fixture group; its cases: "viewer sample", "other"$/m],
     [[tempFile('one.json', JSON.stringify(CASE)), '--case', 'x'], /this input is a single case/],
   ]) {
     const { status, stderr } = run(args);
@@ -260,10 +260,10 @@ test('--compare without a browser says what to install and exits 2', () => {
   assert.match(result.stderr, /^pavona-layout: --compare lays the tree out in headless Chromium: this needs (playwright-core \(npm install playwright-core\) and )?a Chromium at CHROMIUM=.*no-such-chromium \(no such file\)\n$/);
 });
 
-test("the README's --case example names a file that ships, and works", () => {
-  const readme = fs.readFileSync(path.join(ROOT, 'README.md'), 'utf8');
-  const example = /^npx pavona-layout (node_modules\/pavona_layout\/(\S+)) --case (\S+)/m.exec(readme);
-  assert.ok(example, 'the README has a --case example run from the installed package');
+test("the viewer guide's --case example names a file that ships, and works", () => {
+  const readme = fs.readFileSync(path.join(ROOT, 'docs', 'viewer.md'), 'utf8');
+  const example = /^(?:\$ )?npx pavona-layout (node_modules\/pavona_layout\/(\S+)) --case (\S+)/m.exec(readme);
+  assert.ok(example, 'docs/viewer.md has a --case example run from the installed package');
   const [, , file, name] = example;
   // npm packs what package.json's "files" names (a folder with all below it).
   const { files } = JSON.parse(fs.readFileSync(path.join(ROOT, 'package.json'), 'utf8'));
