@@ -287,3 +287,15 @@ test("the viewer guide's --case example names a file that ships, and works", () 
   assert.equal(status, 0, stderr);
   assert.match(stdout, /^\s*id\s+node/);
 });
+
+// On a terminal, reading standard input says so first. util-linux's script(1)
+// gives the viewer a terminal; the input ends with Ctrl-D as a user's would.
+const hasScript = process.platform !== 'win32' && spawnSync('script', ['--version'], { stdio: 'ignore' }).status === 0;
+test('with no file on a terminal, the viewer says it reads standard input and how to end it', { skip: hasScript ? false : 'script(1) is not installed' }, () => {
+  const input = `${JSON.stringify({ available: { width: 10 }, root: {} })}\n\u0004`;
+  const result = spawnSync('script', ['-qec', `${JSON.stringify(process.execPath)} ${JSON.stringify(BIN)}`, '/dev/null'], { input, encoding: 'utf8', timeout: 20000 });
+  assert.equal(result.status, 0, result.stdout);
+  assert.match(result.stdout, /pavona-layout: reading a case from standard input; end it with Ctrl-D \(pavona-layout --help for usage\)\r?\nid +node/);
+  // Piped input gets no such line.
+  assert.equal(run([], JSON.stringify({ available: { width: 10 }, root: {} })).stderr, '');
+});
