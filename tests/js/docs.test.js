@@ -58,6 +58,19 @@ function userProject() {
   return project;
 }
 
+// Why the project cannot be made here (Wine's file system has no links), or false.
+const noLinks = (() => {
+  const probe = fs.mkdtempSync(path.join(os.tmpdir(), 'pavona-link-'));
+  try {
+    fs.symlinkSync(ROOT, path.join(probe, 'link'), 'junction');
+    return false;
+  } catch (error) {
+    return `the package cannot be linked into a project here (${error.code})`;
+  } finally {
+    fs.rmSync(probe, { recursive: true, force: true });
+  }
+})();
+
 const all = DOCS.flatMap((file) => codeBlocks(fs.readFileSync(path.join(ROOT, file), 'utf8')).map((block) => ({ ...block, file })));
 const where = (block) => `${block.file}:${block.line}`;
 
@@ -65,7 +78,7 @@ test('every code block is marked with a language this test knows', () => {
   for (const block of all) assert.ok(['js', 'mjs', 'ts', 'console', 'sh', 'text'].includes(block.language), `${where(block)}: fence language "${block.language}"`);
 });
 
-test('JavaScript blocks run unchanged and print the text that follows them', () => {
+test('JavaScript blocks run unchanged and print the text that follows them', { skip: noLinks }, () => {
   const project = userProject();
   const blocks = all.filter((block) => block.language === 'js' || block.language === 'mjs');
   assert.ok(blocks.length > 0);
@@ -78,7 +91,7 @@ test('JavaScript blocks run unchanged and print the text that follows them', () 
   });
 });
 
-test('TypeScript blocks type-check under --strict', { skip: fs.existsSync(path.join(ROOT, 'node_modules', 'typescript')) ? false : 'typescript is not installed' }, () => {
+test('TypeScript blocks type-check under --strict', { skip: noLinks || (fs.existsSync(path.join(ROOT, 'node_modules', 'typescript')) ? false : 'typescript is not installed') }, () => {
   const blocks = all.filter((block) => block.language === 'ts');
   if (blocks.length === 0) return;
   const project = userProject();
@@ -94,7 +107,7 @@ test('TypeScript blocks type-check under --strict', { skip: fs.existsSync(path.j
   assert.equal(result.status, 0, `${blocks.map(where).join(', ')}:\n${result.stdout}`);
 });
 
-test('console blocks print what they show', () => {
+test('console blocks print what they show', { skip: noLinks }, () => {
   const project = userProject();
   const browser = missingBrowser();
   const anyChromium = (text) => text.replace(/Chromium [\d.]+/g, 'Chromium N');
@@ -121,8 +134,10 @@ const slug = (heading) =>
     .trim()
     .replace(/\s/g, '-');
 
-test('relative links name files that the package ships, and headings that exist', () => {
+test('relative links name files that the package ships, and headings that exist', (t) => {
   const packed = spawnSync(process.platform === 'win32' ? 'npm.cmd' : 'npm', ['pack', '--dry-run', '--json', '--ignore-scripts'], { cwd: ROOT, encoding: 'utf8', shell: process.platform === 'win32' });
+  // Under Wine there is no npm.
+  if (packed.error?.code === 'ENOENT' || (process.platform === 'win32' && packed.status === 9009)) return t.skip('npm is not on the PATH');
   assert.equal(packed.status, 0, packed.stderr);
   const shipped = new Set(JSON.parse(packed.stdout)[0].files.map((file) => file.path));
   const anchors = new Map();
