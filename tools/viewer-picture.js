@@ -1,5 +1,5 @@
 'use strict';
-// Renders the picture of the viewer's HTML view shown in the README: the
+// Renders the picture of the viewer's HTML view shown in docs/viewer.md: the
 // "screen" case of examples/cases.json as `pavona-layout --html` writes it,
 // opened in headless Chromium with one node hovered, saved as PNG.
 //

@@ -1,6 +1,6 @@
 'use strict';
 // The viewer's browser views in headless Chromium: --compare's agreeing and
-// differing paths, the HTML view's page, and the README's picture of it.
+// differing paths, the HTML view's page and its screenshots, and the picture of it in docs/viewer.md.
 // Skipped, with the reason, where playwright-core or Chromium is missing.
 const test = require('node:test');
 const assert = require('node:assert/strict');
