@@ -32,17 +32,17 @@ node by node. A case is JSON in the format of the conformance fixtures:
 
 "available.height" may be null or left out (the height is then unbounded),
 and "available" may be left out when --width is given. The root is sized to
-its content within the available space: give it a width of 100% to fill it;
+its content within the available space: give it a width of 100% to fill it.
 "style" takes a LayoutStyle exactly as LayoutTree.createNode does; "text" is
 the measured [width, height] of a leaf; "children" lists child nodes; "name"
-labels the node. Other fields (tags, expected, ...) are ignored. A style field
-that layout does not know, or a keyword or unit it does not know, is reported on
-standard error as a warning and the layout goes on.
+labels the node. Other fields (tags, expected, ...) are ignored. A style
+field, keyword or unit that layout does not know is reported on standard
+error as a warning and the layout goes on.
 
 FILE is read, or standard input when FILE is missing or "-" (on a terminal,
-end the input with Ctrl-D). A fixture group
-file ({ "group": ..., "cases": [...] }, as examples/cases.json in the package)
-holds many cases: pick one with --case NAME.
+end the input with Ctrl-D). A fixture group file ({ "group": ...,
+"cases": [...] }, as examples/cases.json in the package) holds many cases:
+pick one with --case NAME.
 
 Output (one of):
   (default)     a table: id, node path and name, x, y, width, height,
@@ -54,10 +54,10 @@ Output (one of):
                 toggled, over) our boxes; nodes that differ are outlined in
                 red and listed; hover a node to see its style and both boxes
   --compare     lays the tree out in headless Chromium and prints every
-                field that differs beyond the rounding to whole numbers (node path and name,
-                field, ours, the browser's). Needs playwright-core
-                (npm install playwright-core) and Chromium ($CHROMIUM or
-                chromium on the PATH)
+                field that differs beyond the rounding to whole numbers
+                (node path and name, field, ours, the browser's). Needs
+                playwright-core (npm install playwright-core) and Chromium
+                ($CHROMIUM or chromium on the PATH)
 
 Options:
   --case NAME   the case of that name in a fixture group file
