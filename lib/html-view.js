@@ -2,8 +2,10 @@
 // The viewer's HTML view: one self-contained page holding a laid-out case
 // twice, once as real CSS (the emulation of lib/case-html.js) that the browser
 // lays out itself, and once as boxes placed at the positions we computed.
-// A script in the page reads the browser's boxes after load, outlines in red
-// every node whose boxes differ, lists the differences and leaves them in
+// Both are drawn at a scale (a transform after layout, so the browser lays
+// out in layout units) and labelled alike. A script in the page reads the
+// browser's boxes after load, outlines in red every node whose boxes differ,
+// lists the differences above the views and leaves them in
 // `window.pavonaReport` (which the compare mode reads). Hovering a node in
 // either view highlights it in both and shows its style and both boxes.
 
