@@ -204,7 +204,9 @@ export class LayoutTree {
   /**
    * Lays out the subtree below `root` within `availableWidth` and, when given,
    * `availableHeight` (`undefined` or `null`: as tall as the content wants),
-   * and rounds every box of the subtree to whole numbers. `root` is placed at 0, 0.
+   * and rounds every box of the subtree to whole numbers. `root` is placed at 0, 0 and sized to its content
+   * within the available space, as CSS sizes an inline-block: give it `width: { value: 100, unit: '%' }` (and
+   * `height` likewise) to fill the space.
    * @throws code "NumberExpected" for a non-number id or width, or a height that is neither a number, undefined nor null;
    *         "GenericFailure" "Node {id} not found" for an unknown id, or "Pavona error: TreeTooDeep { ... }" for a
    *         subtree of more than 250,000 levels.

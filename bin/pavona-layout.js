@@ -19,7 +19,10 @@ node by node. A case is JSON in the format of the conformance fixtures:
     "available": { "width": 400, "height": null },
     "root": {
       "name": "card",
-      "style": { "padding": { "top": 8, "right": 8, "bottom": 8, "left": 8 } },
+      "style": {
+        "width": { "value": 100, "unit": "%" },
+        "padding": { "top": 8, "right": 8, "bottom": 8, "left": 8 }
+      },
       "children": [
         { "style": { "flexGrow": 1 }, "text": [80, 14] },
         { "text": [40, 14] }
@@ -27,16 +30,19 @@ node by node. A case is JSON in the format of the conformance fixtures:
     }
   }
 
-"available.height" may be null or left out (the height is then unbounded);
+"available.height" may be null or left out (the height is then unbounded),
+and "available" may be left out when --width is given. The root is sized to
+its content within the available space: give it a width of 100% to fill it.
 "style" takes a LayoutStyle exactly as LayoutTree.createNode does; "text" is
 the measured [width, height] of a leaf; "children" lists child nodes; "name"
-labels the node. Other fields (tags, expected, ...) are ignored. A style field
-that layout does not know, or a keyword it does not know, is reported on
-standard error as a warning and the layout goes on.
+labels the node. Other fields (tags, expected, ...) are ignored. A style
+field, keyword or unit that layout does not know is reported on standard
+error as a warning and the layout goes on.
 
-FILE is read, or standard input when FILE is missing or "-". A fixture group
-file ({ "group": ..., "cases": [...] }, as examples/cases.json in the package)
-holds many cases: pick one with --case NAME.
+FILE is read, or standard input when FILE is missing or "-" (on a terminal,
+end the input with Ctrl-D). A fixture group file ({ "group": ...,
+"cases": [...] }, as examples/cases.json in the package) holds many cases:
+pick one with --case NAME.
 
 Output (one of):
   (default)     a table: id, node path and name, x, y, width, height,
@@ -48,17 +54,18 @@ Output (one of):
                 toggled, over) our boxes; nodes that differ are outlined in
                 red and listed; hover a node to see its style and both boxes
   --compare     lays the tree out in headless Chromium and prints every
-                field that differs beyond the rounding to whole numbers (node path and name,
-                field, ours, the browser's). Needs playwright-core
-                (npm install playwright-core) and Chromium ($CHROMIUM or
-                chromium on the PATH)
+                field that differs beyond the rounding to whole numbers
+                (node path and name, field, ours, the browser's). Needs
+                playwright-core (npm install playwright-core) and Chromium
+                ($CHROMIUM or chromium on the PATH)
 
 Options:
   --case NAME   the case of that name in a fixture group file
   --width N     lay out within N instead of the case's available width
   --height N    lay out within N instead of the case's available height
                 ("none": unbounded)
-  --scale N     pixels per layout unit in the SVG (default 1)
+  --scale N     pixels per layout unit in the SVG and the HTML view
+                (default 2)
   -h, --help    show this text
 
 Exit status: 0 on success (with --compare: no difference), 1 when --compare
@@ -69,10 +76,14 @@ one line on standard error naming the file and the JSON path.
 
 class UsageError extends Error {}
 
+// Pictures at one pixel per unit are too small to read: labels crowd and a
+// 1-unit border hides under the outlines.
+const DEFAULT_SCALE = 2;
+
 const OUTPUTS = { '--json': 'json', '--svg': 'svg', '--html': 'html', '--compare': 'compare' };
 
 function parseArguments(argv) {
-  const options = { file: null, caseName: null, mode: 'table', out: null, scale: 1, width: null, height: undefined, help: false };
+  const options = { file: null, caseName: null, mode: 'table', out: null, scale: null, width: null, height: undefined, help: false };
   const setMode = (flag) => {
     if (options.mode !== 'table') throw new UsageError(`${flag} cannot be combined with --${options.mode}`);
     options.mode = OUTPUTS[flag];
@@ -115,11 +126,15 @@ function parseArguments(argv) {
       options.file = arg;
     }
   }
+  if (options.scale !== null && options.mode !== 'svg' && options.mode !== 'html') throw new UsageError('--scale applies to the pictures of --svg and --html only');
   return options;
 }
 
 function readInput(file) {
   const source = file === null || file === '-' ? '<stdin>' : file;
+  if (source === '<stdin>' && require('node:tty').isatty(0)) {
+    process.stderr.write('pavona-layout: reading a case from standard input; end it with Ctrl-D (pavona-layout --help for usage)\n');
+  }
   try {
     return { text: fs.readFileSync(source === '<stdin>' ? 0 : file, 'utf8'), source };
   } catch (error) {
@@ -201,12 +216,13 @@ async function main(argv) {
     return 0;
   }
   const { text, source } = readInput(options.file);
-  const { testCase, warnings } = parseCase(text, source, options.caseName);
+  const { testCase, warnings } = parseCase(text, source, options.caseName, { widthGiven: options.width !== null });
   printWarnings(warnings, source);
   const available = {
     width: options.width ?? testCase.available.width,
-    height: options.height === undefined ? (testCase.available.height ?? null) : options.height,
+    height: options.height === undefined ? (testCase.available?.height ?? null) : options.height,
   };
+  const scale = options.scale ?? DEFAULT_SCALE;
   const laidOut = { ...testCase, available };
   const { LayoutTree } = require('..');
   const tree = new LayoutTree();
@@ -220,12 +236,12 @@ async function main(argv) {
   } else if (options.mode === 'svg') {
     const children = new Map(nodes.map((n) => [n.id, n.children]));
     const labels = new Map(nodes.filter((n) => n.name !== undefined).map((n) => [n.id, n.name]));
-    writeOutput(options.out, toSVG(tree, rootId, { children, label: (id) => labels.get(id), scale: options.scale, title }), 'the picture');
+    writeOutput(options.out, toSVG(tree, rootId, { children, label: (id) => labels.get(id), scale, title }), 'the picture');
   } else if (options.mode === 'html' || options.mode === 'compare') {
     const { htmlView, MAX_DEPTH } = require('../lib/html-view.js');
     const depth = nodes.reduce((deepest, n) => Math.max(deepest, n.depth), 0);
     if (depth > MAX_DEPTH) throw new CaseError(`${source}: the tree is ${depth} levels deep; the browser views show trees up to ${MAX_DEPTH} levels deep`);
-    const page = htmlView(tree, laidOut, nodes, title);
+    const page = htmlView(tree, laidOut, nodes, title, { scale: options.mode === 'html' ? scale : 1 });
     if (options.mode === 'html') {
       writeOutput(options.out, page, 'the HTML view');
       return 0;

@@ -33,7 +33,9 @@ function isPlainObject(value) {
 // Parses the text of a case, or of a fixture group ({ "cases": [...] }) from
 // which `caseName` picks one, and returns { testCase, warnings }; a malformed
 // text gives a CaseError that names where the JSON goes wrong, in one line.
-function parseCase(text, source = 'input', caseName = null) {
+// With `widthGiven` (the caller lays out in a width of its own) a case may
+// leave out "available".
+function parseCase(text, source = 'input', caseName = null, { widthGiven = false } = {}) {
   const body = text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
   const { value, error } = parseJson(body);
   if (error) {
@@ -44,7 +46,7 @@ function parseCase(text, source = 'input', caseName = null) {
   return inSource(source, () => {
     const testCase = isPlainObject(value) && Array.isArray(value.cases) ? pickCase(value.cases, caseName) : value;
     if (caseName !== null && testCase === value) throw new CaseError('--case picks a case from a fixture group file, but this input is a single case');
-    const warnings = checkCase(testCase);
+    const warnings = checkCase(testCase, { widthGiven });
     return { testCase, warnings };
   });
 }
@@ -67,11 +69,21 @@ function pickCase(cases, caseName) {
   const names = cases.map((c) => (isPlainObject(c) && typeof c.name === 'string' ? c.name : null));
   if (caseName === null) {
     if (cases.length === 1) return cases[0];
-    throw new CaseError(`this fixture group holds ${cases.length} cases; pick one with --case NAME (${names.filter(Boolean).slice(0, 8).join(', ')}${cases.length > 8 ? ', ...' : ''})`);
+    throw new CaseError(`this fixture group holds ${cases.length} cases; pick one with --case NAME: ${caseList(names)}`);
   }
   const index = names.indexOf(caseName);
-  if (index < 0) throw new CaseError(`no case named ${JSON.stringify(caseName)} in this fixture group`);
+  if (index < 0) throw new CaseError(`no case named ${JSON.stringify(caseName)} in this fixture group; its cases: ${caseList(names)}`);
   return cases[index];
+}
+
+// The names of a group's cases for a one-line message: the first
+// MAX_LISTED, then how many more there are.
+const MAX_LISTED = 40;
+function caseList(names) {
+  const named = names.filter((name) => name !== null);
+  if (named.length === 0) return 'none has a name';
+  const listed = named.slice(0, MAX_LISTED).map((name) => JSON.stringify(name.length > 60 ? `${name.slice(0, 60)}...` : name));
+  return `${listed.join(', ')}${named.length > MAX_LISTED ? ` and ${named.length - MAX_LISTED} more` : ''}`;
 }
 
 // The path of a node, "root.children[2].children[0]", made from the chain of
@@ -104,6 +116,8 @@ const STYLE_FIELDS = new Map([
 ]);
 const EDGE_SIDES = new Set(['top', 'right', 'bottom', 'left']);
 const DIMENSION_FIELDS = new Set(['value', 'unit']);
+// The units layout tells apart; any other text is read as a length in px.
+const LENGTH_UNITS = new Set(['px', '%', 'auto']);
 
 const got = (value) => (value === undefined ? 'nothing' : kindOf(value));
 
@@ -127,6 +141,7 @@ function checkStyle(style, at, warn) {
       if (!isPlainObject(value)) throw new CaseError(`expected a length { "value": number, "unit": "px" | "%" | "auto" }, got ${got(value)}`, where);
       if (typeof value.value !== 'number') throw new CaseError(`expected a number, got ${got(value.value)}`, `${where}.value`);
       if (typeof value.unit !== 'string') throw new CaseError(`expected a string ("px", "%", "auto", ...), got ${got(value.unit)}`, `${where}.unit`);
+      if (!LENGTH_UNITS.has(value.unit)) warn(`${where}.unit`, `${JSON.stringify(value.unit.length > 20 ? `${value.unit.slice(0, 20)}...` : value.unit)} is no unit of layout ("px", "%", "auto"); layout reads ${value.value} as px`);
       for (const key of Object.keys(value)) if (!DIMENSION_FIELDS.has(key)) warn(`${where}.${key}`, 'unknown field of a length, ignored by layout');
     } else {
       if (!isPlainObject(value)) throw new CaseError(`expected an object { "top", "right", "bottom", "left" } of numbers, got ${got(value)}`, where);
@@ -139,14 +154,18 @@ function checkStyle(style, at, warn) {
 }
 
 // Checks the shape of a parsed case and the types of its style values, and
-// returns the warnings: [{ path, message }], in document order.
-function checkCase(value) {
+// returns the warnings: [{ path, message }], in document order. With
+// `widthGiven`, "available" and its width may be left out.
+function checkCase(value, { widthGiven = false } = {}) {
   const warnings = [];
   const warn = (path, message) => warnings.push({ path, message });
   if (!isPlainObject(value)) throw new CaseError(`a case must be an object, got ${kindOf(value)}`, 'case');
-  const { available } = value;
-  if (!isPlainObject(available)) throw new CaseError(`expected an object { "width": W, "height": H | null }, got ${available === undefined ? 'nothing' : kindOf(available)}`, 'available');
-  if (typeof available.width !== 'number') throw new CaseError(`expected a number, got ${available.width === undefined ? 'nothing' : kindOf(available.width)}`, 'available.width');
+  const available = value.available === undefined && widthGiven ? {} : value.available;
+  const hint = widthGiven ? '' : ' (or give --width)';
+  if (!isPlainObject(available)) throw new CaseError(`expected an object { "width": W, "height": H | null }, got ${available === undefined ? `nothing${hint}` : kindOf(available)}`, 'available');
+  if (typeof available.width !== 'number' && !(available.width === undefined && widthGiven)) {
+    throw new CaseError(`expected a number, got ${available.width === undefined ? `nothing${hint}` : kindOf(available.width)}`, 'available.width');
+  }
   if (available.height !== undefined && available.height !== null && typeof available.height !== 'number') {
     throw new CaseError(`expected a number or null, got ${kindOf(available.height)}`, 'available.height');
   }

@@ -5,6 +5,7 @@
 // Usage: node scripts/build.js [--debug] [--tests] [--werror]
 'use strict';
 const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
@@ -36,6 +37,18 @@ function generator() {
   return fail('make is not installed (install make, e.g. apt-get install make)');
 }
 
+// GoogleTest for --tests: its header in a usual prefix or in one that the environment names. GTEST_ROOT or
+// GTest_DIR hands the search to CMake.
+function checkGoogleTest() {
+  if (process.env.GTEST_ROOT || process.env.GTest_DIR) return;
+  const split = (value) => (value ?? '').split(path.delimiter).filter(Boolean);
+  const prefixes = ['/usr', '/usr/local', '/opt/homebrew', '/opt/local', ...split(process.env.CMAKE_PREFIX_PATH)];
+  const includeDirs = [...prefixes.map((prefix) => path.join(prefix, 'include')), ...split(process.env.CPATH), ...split(process.env.CPLUS_INCLUDE_PATH)];
+  if (includeDirs.some((dir) => fs.existsSync(path.join(dir, 'gtest', 'gtest.h')))) return;
+  console.error('pavona_layout: the C++ tests need GoogleTest (e.g. apt-get install libgtest-dev, or set GTEST_ROOT to where it is installed)');
+  process.exit(1);
+}
+
 function run(args) {
   const result = spawnSync('cmake', args, { cwd: root, stdio: 'inherit' });
   if (result.error) fail(`cmake did not run (${result.error.message})`);
@@ -43,6 +56,7 @@ function run(args) {
 }
 
 const tools = generator();
+if (flags.has('--tests') && process.platform !== 'win32') checkGoogleTest();
 let headers;
 try {
   headers = require('node-api-headers').include_dir;

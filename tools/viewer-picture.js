@@ -1,5 +1,5 @@
 'use strict';
-// Renders the picture of the viewer's HTML view shown in the README: the
+// Renders the picture of the viewer's HTML view shown in docs/viewer.md: the
 // "screen" case of examples/cases.json as `pavona-layout --html` writes it,
 // opened in headless Chromium with one node hovered, saved as PNG.
 //
@@ -26,8 +26,12 @@ async function main() {
     await page.waitForFunction(() => window.pavonaReport !== undefined);
     const report = await page.evaluate(() => window.pavonaReport);
     if (report.error !== null || report.differences.length > 0) throw new Error(`the page reports differences: ${JSON.stringify(report)}`);
+    // The whole page in one viewport: a full-page picture of a taller page
+    // would draw the sticky header where the hover scrolled to.
+    const height = await page.evaluate(() => document.documentElement.scrollHeight);
+    await page.setViewportSize({ width: 1640, height });
     await page.hover(`#ours-view .box:has(> .label:text-is("${HOVERED}"))`);
-    fs.writeFileSync(out, await page.screenshot({ fullPage: true }));
+    fs.writeFileSync(out, await page.screenshot());
     process.stdout.write(`wrote ${out}\n`);
   } finally {
     await browser.close();

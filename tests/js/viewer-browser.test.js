@@ -1,6 +1,6 @@
 'use strict';
 // The viewer's browser views in headless Chromium: --compare's agreeing and
-// differing paths, the HTML view's page, and the README's picture of it.
+// differing paths, the HTML view's page and its screenshots, and the picture of it in docs/viewer.md.
 // Skipped, with the reason, where playwright-core or Chromium is missing.
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -10,6 +10,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { missingBrowser, launchChromium } = require('../../lib/browser.js');
 const { offlinePage } = require('../../lib/compare.js');
+const { PADDING_FILL } = require('../../lib/svg.js');
 
 const ROOT = path.join(__dirname, '..', '..');
 const BIN = path.join(ROOT, 'bin', 'pavona-layout.js');
@@ -137,4 +138,141 @@ test('npm run docs:viewer renders the picture of the HTML view', { skip }, () =>
   const png = fs.readFileSync(out);
   assert.equal(png.subarray(1, 4).toString(), 'PNG');
   assert.ok(png.readUInt32BE(16) >= 1000 && png.readUInt32BE(20) >= 300, 'a page-sized picture');
+});
+
+// Screenshots of the HTML view, read back pixel by pixel: what the page looks
+// like, not only what its DOM says. PAVONA_SCREENSHOTS=DIR keeps the pictures.
+const NEGATIVE = {
+  name: 'negative',
+  available: { width: 300, height: null },
+  root: {
+    name: 'page',
+    style: { flexDirection: 'column', padding: { top: 8, right: 8, bottom: 8, left: 8 }, gap: 6 },
+    children: [
+      { name: 'pulled up', style: { margin: { top: -40, left: -20 } }, text: [120, 20] },
+      { name: 'row', style: { gap: 4 }, children: [{ name: 'a', text: [60, 14] }, { name: 'b', style: { flexGrow: 1 }, text: [30, 14] }] },
+    ],
+  },
+};
+
+const hex = (rgb) => `#${rgb.map((v) => v.toString(16).padStart(2, '0')).join('')}`;
+
+async function screenshotOf(tab, name) {
+  const png = await tab.screenshot();
+  if (process.env.PAVONA_SCREENSHOTS) fs.writeFileSync(path.join(process.env.PAVONA_SCREENSHOTS, `${name}.png`), png);
+  return png;
+}
+
+// The colours of a screenshot at page points, read in a page of its own.
+async function pixels(browser, png, points) {
+  const tab = await offlinePage(browser, { width: 100, height: 100 });
+  try {
+    return await tab.evaluate(
+      async ({ data, points }) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${data}`;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return points.map(([x, y]) => [...context.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3)]);
+      },
+      { data: png.toString('base64'), points },
+    );
+  } finally {
+    await tab.context().close();
+  }
+}
+
+async function openView(browser, page, viewport) {
+  const tab = await offlinePage(browser, viewport);
+  await tab.setContent(page, { waitUntil: 'load' });
+  await tab.waitForFunction(() => window.pavonaReport !== undefined);
+  return tab;
+}
+
+// A point in the root's top padding, in the CSS view and in ours.
+const paddingPoints = (tab) =>
+  tab.evaluate(() =>
+    ['#css-view [data-node]', '#ours-view .box'].map((selector) => {
+      const rect = document.querySelector(selector).getBoundingClientRect();
+      const style = getComputedStyle(document.querySelector('#css-view [data-node]'));
+      return [rect.x + rect.width - 4, rect.y + parseFloat(style.borderTopWidth) * 2 + 2];
+    }),
+  );
+
+test('the HTML view in screenshots: side by side, overlay, a case with differences, a scale', { skip }, async () => {
+  const browser = await launchChromium();
+  try {
+    // Side by side: both views drawn, padding green in both, every node of
+    // the browser's view labelled as in ours, the text shading in the key.
+    const toolbar = run([EXAMPLES, '--case', 'toolbar', '--html', '-']);
+    assert.equal(toolbar.status, 0, toolbar.stderr);
+    const side = await openView(browser, toolbar.stdout, { width: 1400, height: 700 });
+    const [cssStage, oursStage] = await side.$$eval('.stage', (stages) => stages.map((s) => s.getBoundingClientRect().toJSON()));
+    assert.ok(cssStage.bottom <= oursStage.top || cssStage.right <= oursStage.left, 'the views do not overlap');
+    assert.deepEqual(
+      await side.$$eval('#css-view [data-node]', (els) => els.map((el) => getComputedStyle(el, '::before').content)),
+      ['toolbar', 'back', 'spacer', 'search', 'menu'].map((name) => JSON.stringify(name)),
+    );
+    assert.match(await side.textContent('header .key'), /text leaf.s measured size/);
+    const sidePoints = await paddingPoints(side);
+    assert.deepEqual((await pixels(browser, await screenshotOf(side, 'side-by-side'), sidePoints)).map(hex), [PADDING_FILL, PADDING_FILL]);
+
+    // Overlay: the browser's layout shows through our stage, under our
+    // dashed outlines.
+    await side.click('button[data-mode="overlay"]');
+    const [overlayCss] = await paddingPoints(side);
+    const [overlay] = await pixels(browser, await screenshotOf(side, 'overlay'), [overlayCss]);
+    assert.equal(hex(overlay), PADDING_FILL, 'the browser view is visible in the overlay');
+    assert.equal(await side.$eval('#ours-view .stage', (el) => getComputedStyle(el).backgroundColor), 'rgba(0, 0, 0, 0)');
+
+    // Differences: listed on the first screen, whole; boxes above the root
+    // stay on their stage; the header stays on top when the page scrolls.
+    const negative = run(['--html', '-'], { input: JSON.stringify(NEGATIVE), plant: 3 });
+    assert.equal(negative.status, 0, negative.stderr);
+    const hard = await openView(browser, negative.stdout, { width: 1000, height: 500 });
+    const panel = await hard.locator('#differences-panel').boundingBox();
+    assert.ok(panel.y + panel.height <= 500, 'the differences are on the first screen');
+    assert.deepEqual(await hard.$$eval('#differences li', (items) => items.map((li) => [li.textContent, li.scrollWidth <= li.clientWidth])), [['a: root.children[1].children[0]  width: ours 67, browser 60', true]]);
+    const outside = await hard.$$eval('.stage', (stages) =>
+      stages.flatMap((stage) => {
+        const box = stage.getBoundingClientRect();
+        return [...stage.querySelectorAll('[data-node], .box')]
+          .map((el) => el.getBoundingClientRect())
+          .filter((r) => r.width > 0 && (r.left < box.left - 0.5 || r.top < box.top - 0.5 || r.right > box.right + 0.5 || r.bottom > box.bottom + 0.5))
+          .map((r) => r.toJSON());
+      }),
+    );
+    assert.deepEqual(outside, [], 'every box lies on its stage');
+    await screenshotOf(hard, 'differences');
+    await hard.setViewportSize({ width: 1000, height: 260 });
+    await hard.evaluate(() => window.scrollTo(0, 120));
+    assert.ok((await hard.evaluate(() => window.scrollY)) > 0, 'the page scrolls');
+    const onTop = await hard.evaluate(() => {
+      const header = document.querySelector('header').getBoundingClientRect();
+      return [...document.querySelectorAll('.stage')].every((stage) => {
+        const r = stage.getBoundingClientRect();
+        if (r.top >= header.bottom) return true;
+        const x = Math.max(r.left + 2, 2);
+        return document.elementFromPoint(x, header.top + header.height / 2)?.closest('header') !== null;
+      });
+    });
+    assert.ok(onTop, 'the header paints over the boxes scrolled under it');
+    await screenshotOf(hard, 'differences-scrolled');
+
+    // --scale 3: both views three times as large, and still compared in
+    // layout units.
+    const scaled = run([EXAMPLES, '--case', 'screen', '--html', '-', '--scale', '3']);
+    assert.equal(scaled.status, 0, scaled.stderr);
+    const big = await openView(browser, scaled.stdout, { width: 1400, height: 700 });
+    const report = await big.evaluate(() => window.pavonaReport);
+    assert.deepEqual([report.error, report.differences], [null, []]);
+    assert.equal(await big.$eval('#css-view [data-node]', (el) => el.getBoundingClientRect().width), 560 * 3);
+    assert.match(await big.textContent('header'), /drawn at 3×/);
+  } finally {
+    await browser.close();
+  }
 });

@@ -91,9 +91,13 @@ test('--svg writes a picture with a rect per visible node', () => {
   assert.equal(toStdout.stdout, fs.readFileSync(out, 'utf8'));
 });
 
-test('--help documents the input, the outputs and the exit codes', () => {
+test('--help documents the input, the outputs and the exit codes; its example case fills its width', () => {
   const { status, stdout } = run(['--help']);
   assert.equal(status, 0);
+  const example = JSON.parse(/^  \{\n[\s\S]*?^  \}$/m.exec(stdout)[0]);
+  const laidOut = run(['--json'], JSON.stringify(example));
+  assert.equal(laidOut.status, 0, laidOut.stderr);
+  assert.equal(JSON.parse(laidOut.stdout)[0].width, example.available.width, 'the root fills the available width, so its flexGrow child can grow');
   for (const word of ['Usage: pavona-layout', '--json', '--svg', '--html', '--compare', '--width', '--height', '"available"', '"children"', '"name"', 'standard input', 'playwright-core', 'Exit status']) assert.ok(stdout.includes(word), word);
 });
 
@@ -141,7 +145,7 @@ test('a bad value in a file names the file and the JSON path', () => {
 test('unknown style fields and keywords are warned about, one line each, and the layout goes on', () => {
   const testCase = {
     available: { width: 200, height: null },
-    root: { style: { flexGrown: 1, alignItems: 'centre' }, children: [{ style: { margin: { horizontal: 3 }, width: { value: 5, unit: 'px', min: 1 } }, text: [10, 10] }] },
+    root: { style: { flexGrown: 1, alignItems: 'centre' }, children: [{ style: { margin: { horizontal: 3 }, width: { value: 5, unit: 'px', min: 1 }, height: { value: 2, unit: 'em' } }, text: [10, 10] }] },
   };
   const { status, stdout, stderr } = run(['--json'], JSON.stringify(testCase));
   assert.equal(status, 0, stderr);
@@ -151,6 +155,7 @@ test('unknown style fields and keywords are warned about, one line each, and the
     'pavona-layout: warning: <stdin>: root.style.alignItems: "centre" is no keyword of alignItems; layout reads it as stretch',
     'pavona-layout: warning: <stdin>: root.children[0].style.margin.horizontal: unknown side, ignored by layout',
     'pavona-layout: warning: <stdin>: root.children[0].style.width.min: unknown field of a length, ignored by layout',
+    'pavona-layout: warning: <stdin>: root.children[0].style.height.unit: "em" is no unit of layout ("px", "%", "auto"); layout reads 2 as px',
   ]);
   // Control characters from the input cannot break the one line.
   const control = run([], JSON.stringify({ available: { width: 10 }, root: { name: 'a\nb', style: { 'x\u001b[2Jy': 1 } } }));
@@ -179,6 +184,14 @@ test('--width and --height override the available size; node names label the row
     expected[1].name = 'grow';
     assert.deepEqual(JSON.parse(stdout), expected, args.join(' '));
   }
+  // With --width, a case may leave out "available"; without, the error says so.
+  const { available: _, ...unsized } = named;
+  const sized = run(['--json', '--width', '120'], JSON.stringify(unsized));
+  assert.equal(sized.status, 0, sized.stderr);
+  assert.deepEqual(JSON.parse(sized.stdout).map((box) => box.width), expectedBoxes({ ...named, available: { width: 120, height: null } }).map((box) => box.width));
+  const unsizedAlone = run([], JSON.stringify(unsized));
+  assert.equal(unsizedAlone.status, 2);
+  assert.match(unsizedAlone.stderr, /available: expected an object .* got nothing \(or give --width\)$/m);
   const table = run([], JSON.stringify(named));
   assert.match(table.stdout, /\n\s*0  root row\s/);
   assert.match(table.stdout, /\n\s*1    children\[0\] grow\s/);
@@ -194,6 +207,8 @@ test('bad command lines fail with exit code 2', () => {
     [['--compare', '--html', 'x.html'], /--html cannot be combined with --compare/],
     [['a.json', 'b.json'], /only one input file/],
     [['--scale', '0'], /--scale needs a number above 0/],
+    [['--scale', '3'], /--scale applies to the pictures of --svg and --html only/],
+    [['--compare', '--scale', '3'], /--scale applies to the pictures of --svg and --html only/],
     [['--width', 'wide'], /--width needs a number of 0 or more, got "wide"/],
     [['--width', '-5'], /--width needs a number of 0 or more/],
     [['--height', 'Infinity'], /--height needs a number of 0 or more \(or none\)/],
@@ -214,8 +229,8 @@ test('--case picks one case out of a fixture group file', () => {
   assert.equal(picked.status, 0, picked.stderr);
   assert.deepEqual(JSON.parse(picked.stdout), expectedBoxes(other));
   for (const [args, message] of [
-    [[file], /: this fixture group holds 2 cases; pick one with --case NAME \(viewer sample, other\)/],
-    [[file, '--case', 'none'], /: no case named "none" in this fixture group/],
+    [[file], /: this fixture group holds 2 cases; pick one with --case NAME: "viewer sample", "other"$/m],
+    [[file, '--case', 'none'], /: no case named "none" in this fixture group; its cases: "viewer sample", "other"$/m],
     [[tempFile('one.json', JSON.stringify(CASE)), '--case', 'x'], /this input is a single case/],
   ]) {
     const { status, stderr } = run(args);
@@ -260,10 +275,10 @@ test('--compare without a browser says what to install and exits 2', () => {
   assert.match(result.stderr, /^pavona-layout: --compare lays the tree out in headless Chromium: this needs (playwright-core \(npm install playwright-core\) and )?a Chromium at CHROMIUM=.*no-such-chromium \(no such file\)\n$/);
 });
 
-test("the README's --case example names a file that ships, and works", () => {
-  const readme = fs.readFileSync(path.join(ROOT, 'README.md'), 'utf8');
-  const example = /^npx pavona-layout (node_modules\/pavona_layout\/(\S+)) --case (\S+)/m.exec(readme);
-  assert.ok(example, 'the README has a --case example run from the installed package');
+test("the viewer guide's --case example names a file that ships, and works", () => {
+  const readme = fs.readFileSync(path.join(ROOT, 'docs', 'viewer.md'), 'utf8');
+  const example = /^(?:\$ )?npx pavona-layout (node_modules\/pavona_layout\/(\S+)) --case (\S+)/m.exec(readme);
+  assert.ok(example, 'docs/viewer.md has a --case example run from the installed package');
   const [, , file, name] = example;
   // npm packs what package.json's "files" names (a folder with all below it).
   const { files } = JSON.parse(fs.readFileSync(path.join(ROOT, 'package.json'), 'utf8'));
@@ -271,4 +286,16 @@ test("the README's --case example names a file that ships, and works", () => {
   const { status, stdout, stderr } = run([path.join(ROOT, file), '--case', name]);
   assert.equal(status, 0, stderr);
   assert.match(stdout, /^\s*id\s+node/);
+});
+
+// On a terminal, reading standard input says so first. util-linux's script(1)
+// gives the viewer a terminal; the input ends with Ctrl-D as a user's would.
+const hasScript = process.platform !== 'win32' && spawnSync('script', ['--version'], { stdio: 'ignore' }).status === 0;
+test('with no file on a terminal, the viewer says it reads standard input and how to end it', { skip: hasScript ? false : 'script(1) is not installed' }, () => {
+  const input = `${JSON.stringify({ available: { width: 10 }, root: {} })}\n\u0004`;
+  const result = spawnSync('script', ['-qec', `${JSON.stringify(process.execPath)} ${JSON.stringify(BIN)}`, '/dev/null'], { input, encoding: 'utf8', timeout: 20000 });
+  assert.equal(result.status, 0, result.stdout);
+  assert.match(result.stdout, /pavona-layout: reading a case from standard input; end it with Ctrl-D \(pavona-layout --help for usage\)\r?\nid +node/);
+  // Piped input gets no such line.
+  assert.equal(run([], JSON.stringify({ available: { width: 10 }, root: {} })).stderr, '');
 });
