@@ -8,7 +8,7 @@ const path = require('node:path');
 
 const TARGETS = ['linux-x64', 'linux-arm64', 'win32-x64'];
 const root = path.resolve(__dirname, '..');
-const missing = TARGETS.filter((target) => !fs.existsSync(path.join(root, 'prebuilds', target, 'pavona_layout.node')));
+const missing = TARGETS.filter((target) => !fs.existsSync(path.join(root, 'prebuilds', target, 'pavona_addon.node')));
 if (missing.length > 0) {
   console.error(`prepack: prebuilds/ has no binary for ${missing.join(', ')}: run npm run prebuilds first, or the package installs only where it can build from source`);
   process.exit(1);
