@@ -1,0 +1,381 @@
+'use strict';
+// Paragraphs that wrap as CSS wraps text, built on the public methods of a
+// LayoutTree. A paragraph is a wrapping flex row with one leaf per piece of
+// text, a piece running from one line break opportunity (UAX #14) to the
+// next. Between pieces that a collapsed space separates, the row's column gap
+// is the width of the space: a flex line takes items while they and the gaps
+// between them fit, which is the rule of CSS Text for breaking at collapsible
+// spaces, since the gap at a line's end is not counted as a trailing space
+// hangs (CSS Text 4.1.3). A piece that joins the next one without a space
+// (after a hyphen, between ideographs) takes the gap back with a negative
+// right margin.
+
+const { breakOpportunities } = require('./text/line-break.js');
+
+const ALIGNMENTS = ['left', 'center', 'right', 'justify'];
+const JUSTIFY_CONTENT = { left: 'flex-start', center: 'center', right: 'flex-end', justify: 'space-between' };
+// The fields of the paragraph's style that the layout of its pieces needs;
+// they win over the same fields of options.style.
+const PARAGRAPH_FIELDS = ['display', 'flexDirection', 'flexWrap', 'justifyContent', 'alignItems', 'alignContent', 'gap', 'columnGap', 'rowGap'];
+
+// Per tree, the paragraphs made on it by node id.
+const paragraphsOf = new WeakMap();
+
+function paragraphs(tree) {
+  let map = paragraphsOf.get(tree);
+  if (map === undefined) {
+    map = new Map();
+    paragraphsOf.set(tree, map);
+  }
+  return map;
+}
+
+function describe(value) {
+  if (value === null) return 'null';
+  if (typeof value === 'string') return `the string ${JSON.stringify(value.length > 40 ? `${value.slice(0, 40)}...` : value)}`;
+  if (typeof value === 'number' || typeof value === 'boolean' || typeof value === 'bigint') return `${typeof value} ${String(value)}`;
+  return typeof value === 'function' ? 'a function' : Array.isArray(value) ? 'an array' : typeof value;
+}
+
+function isObject(value) {
+  return value !== null && typeof value === 'object';
+}
+
+function checkTree(tree) {
+  if (!isObject(tree) || typeof tree.createNode !== 'function' || typeof tree.getLayout !== 'function') {
+    throw new TypeError(`tree must be a LayoutTree, got ${describe(tree)}`);
+  }
+}
+
+function checkText(text) {
+  if (typeof text !== 'string') throw new TypeError(`text must be a string, got ${describe(text)}`);
+  return text;
+}
+
+function nonNegativeLength(name, value) {
+  if (typeof value !== 'number' || !Number.isFinite(value) || value < 0) {
+    throw new TypeError(`options.${name} must be a finite number of at least 0, got ${describe(value)}`);
+  }
+  return value;
+}
+
+// The options as the paragraph keeps them: every field checked, the defaults
+// filled in. `previous` holds the current ones when a paragraph is updated.
+function readOptions(options, previous) {
+  if (!isObject(options)) throw new TypeError(`options must be an object, got ${describe(options)}`);
+  const measure = options.measure !== undefined || previous === null ? options.measure : previous.measure;
+  if (typeof measure !== 'function') throw new TypeError(`options.measure must be a function (text) => width, got ${describe(measure)}`);
+  const lineHeight = nonNegativeLength('lineHeight', options.lineHeight !== undefined || previous === null ? options.lineHeight : previous.lineHeight);
+  const align = options.align !== undefined ? options.align : previous === null ? 'left' : previous.align;
+  if (!ALIGNMENTS.includes(align)) {
+    throw new TypeError(`options.align must be one of ${ALIGNMENTS.map((a) => `'${a}'`).join(', ')}, got ${describe(align)}`);
+  }
+  let style = options.style !== undefined ? options.style : previous === null ? {} : previous.style;
+  if (!isObject(style) || Array.isArray(style)) throw new TypeError(`options.style must be a LayoutStyle object, got ${describe(style)}`);
+  style = { ...style };
+  let spaceWidth;
+  if (options.spaceWidth !== undefined) spaceWidth = nonNegativeLength('spaceWidth', options.spaceWidth);
+  else if (previous !== null && options.measure === undefined) spaceWidth = previous.spaceWidth;
+  else spaceWidth = measured(measure, ' ');
+  return { measure, lineHeight, align, style, spaceWidth };
+}
+
+function measured(measure, text) {
+  const width = measure(text);
+  if (typeof width !== 'number' || !Number.isFinite(width) || width < 0) {
+    throw new TypeError(`options.measure must return a finite width of at least 0, got ${describe(width)} for ${JSON.stringify(text.length > 40 ? `${text.slice(0, 40)}...` : text)}`);
+  }
+  return width;
+}
+
+// CSS Text 4.1.1 (white-space: normal): runs of spaces, tabs and segment
+// breaks collapse to one space; spaces at the start and end of the paragraph
+// are removed.
+function collapse(text) {
+  return text.replace(/[ \t\n\r]+/g, ' ').replace(/^ | $/g, '');
+}
+
+// The pieces of a text: [{ text, join }], `join` true where the piece meets
+// the next one without a space between them.
+function piecesOf(text) {
+  const collapsed = collapse(text);
+  if (collapsed === '') return [];
+  const out = [];
+  let start = 0;
+  for (const end of [...breakOpportunities(collapsed), collapsed.length]) {
+    const spaced = collapsed.charCodeAt(end - 1) === 0x20;
+    out.push({ text: collapsed.slice(start, spaced ? end - 1 : end), join: !spaced });
+    start = end;
+  }
+  out[out.length - 1].join = false;
+  return out;
+}
+
+// What each piece's nodes get: the style of the node in the row, the content
+// width of its leaf and, when the piece is a wrapper around its leaf, the
+// leaf's style. A joining piece's leaf is one gap wider than its flex basis:
+// its flex basis gives its box and place on the line, the wider content
+// keeps its min-content contribution (which a wrapping row does not limit by
+// the flex basis) at its own width despite the negative margin.
+// DEVIATION: a piece that joins the next one counts one gap short when it
+// ends a line, so such a line may overflow by less than a space.
+//
+// Centred and right-aligned pieces are wrappers that may shrink to their line,
+// so that a piece wider than its line stays at the line's start, where CSS
+// Text 7.1 puts an overflowing line, while its leaf keeps its own width.
+function shapes(pieces, gap, wrapped) {
+  return pieces.map((piece) => {
+    const join = piece.join && gap > 0;
+    const row = { flexShrink: wrapped ? 1 : 0, minWidth: px(0) };
+    if (join) Object.assign(row, { flexBasis: px(piece.width), margin: { right: -gap } });
+    const contentWidth = join ? piece.width + gap : piece.width;
+    if (!wrapped) return { row, leaf: null, contentWidth };
+    const wrapper = { ...row, flexDirection: 'row', flexWrap: 'wrap', alignItems: 'flex-start', alignContent: 'flex-start' };
+    const leaf = join ? { flexShrink: 0, minWidth: px(0), flexBasis: px(piece.width) } : { flexShrink: 0 };
+    return { row: wrapper, leaf, contentWidth };
+  });
+}
+
+function px(value) {
+  return { value, unit: 'px' };
+}
+
+function paragraphStyle(options, gap) {
+  const style = { ...options.style };
+  for (const field of PARAGRAPH_FIELDS) delete style[field];
+  return {
+    ...style,
+    display: 'flex',
+    flexDirection: 'row',
+    flexWrap: 'wrap',
+    justifyContent: JUSTIFY_CONTENT[options.align],
+    alignItems: 'flex-start',
+    alignContent: 'flex-start',
+    columnGap: gap,
+    rowGap: 0,
+  };
+}
+
+// CSS Text 7.3: a justified paragraph's last line is aligned to the start.
+// A zero-width item after the last piece takes that line's free space; its
+// margin takes back the gap before it.
+function fillerStyle(gap) {
+  return { flexGrow: 1, flexShrink: 0, margin: { left: -gap } };
+}
+
+const sameJSON = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+/**
+ * Measures every piece of `text` with `measure`, reusing the widths of
+ * `known` (a Map from text to width) for pieces measured before.
+ */
+function measurePieces(text, measure, known) {
+  const pieces = piecesOf(text);
+  const widths = new Map();
+  for (const piece of pieces) {
+    let width = widths.get(piece.text);
+    if (width === undefined) {
+      width = known !== null && known.has(piece.text) ? known.get(piece.text) : measured(measure, piece.text);
+      widths.set(piece.text, width);
+    }
+    piece.width = width;
+  }
+  return pieces;
+}
+
+/**
+ * Creates a paragraph of `text` and returns its node id: a node that can be
+ * inserted into the tree like any other.
+ */
+function createText(tree, text, options) {
+  checkTree(tree);
+  checkText(text);
+  const opts = readOptions(options, null);
+  const pieces = measurePieces(text, opts.measure, null);
+  const gap = gapOf(pieces, opts.spaceWidth);
+  const id = tree.createNode(paragraphStyle(opts, gap));
+  const paragraph = { id, text, options: opts, gap, wrapped: wrappedFor(opts.align), pieces: [], filler: null, busy: false };
+  paragraphs(tree).set(id, paragraph);
+  applyPieces(tree, paragraph, pieces);
+  return id;
+}
+
+// A paragraph without spaces between its pieces needs no gap at all, and
+// then its joining pieces need no margin.
+function gapOf(pieces, spaceWidth) {
+  return pieces.some((piece, i) => !piece.join && i < pieces.length - 1) ? spaceWidth : 0;
+}
+
+function wrappedFor(align) {
+  return align === 'center' || align === 'right';
+}
+
+function paragraphOf(tree, id, name) {
+  checkTree(tree);
+  const paragraph = paragraphsOf.get(tree)?.get(id);
+  if (paragraph === undefined) throw new TypeError(`${name}: ${describe(id)} is no paragraph made by createText on this tree`);
+  if (paragraph.busy) throw new Error(`${name}: paragraph ${id} is being changed (a call from inside its measure function)`);
+  return paragraph;
+}
+
+/**
+ * Changes a paragraph's text or options in place: `changes` holds `text` and
+ * any option to change. The paragraph keeps its id and place in the tree;
+ * the leaves of unchanged pieces are kept, so only the changed part of the
+ * paragraph is laid out again.
+ */
+function updateText(tree, id, changes) {
+  const paragraph = paragraphOf(tree, id, 'updateText');
+  if (!isObject(changes)) throw new TypeError(`changes must be an object { text?, ...options }, got ${describe(changes)}`);
+  const text = changes.text === undefined ? paragraph.text : checkText(changes.text);
+  tree.getChildCount(id); // the paragraph's node must still be in the tree
+  paragraph.busy = true;
+  let opts;
+  let pieces;
+  try {
+    opts = readOptions(changes, paragraph.options);
+    const sameMeasure = opts.measure === paragraph.options.measure;
+    pieces = measurePieces(text, opts.measure, sameMeasure ? knownWidths(paragraph) : null);
+  } finally {
+    paragraph.busy = false;
+  }
+  const gap = gapOf(pieces, opts.spaceWidth);
+  const style = paragraphStyle(opts, gap);
+  if (!sameJSON(style, paragraphStyle(paragraph.options, paragraph.gap))) tree.setStyle(id, style);
+  const wrapped = wrappedFor(opts.align);
+  if (wrapped !== paragraph.wrapped) {
+    removePieces(tree, paragraph, 0, paragraph.pieces.length);
+    paragraph.wrapped = wrapped;
+  }
+  paragraph.text = text;
+  paragraph.options = opts;
+  paragraph.gap = gap;
+  applyPieces(tree, paragraph, pieces);
+}
+
+function knownWidths(paragraph) {
+  return new Map(paragraph.pieces.map((piece) => [piece.text, piece.width]));
+}
+
+// Brings the paragraph's nodes to `pieces`: the pieces equal at the start
+// and at the end keep their nodes untouched, those between reuse the old
+// nodes in order, restyled or resized only where they differ.
+function applyPieces(tree, paragraph, pieces) {
+  const { id, gap, wrapped } = paragraph;
+  const lineHeight = paragraph.options.lineHeight;
+  const shaped = shapes(pieces, gap, wrapped);
+  const next = pieces.map((piece, i) => ({ ...piece, ...shaped[i], node: null, leafNode: null }));
+  const old = paragraph.pieces;
+  const same = (a, b) =>
+    a.text === b.text && a.contentWidth === b.contentWidth && a.lineHeight === lineHeight && sameJSON(a.row, b.row) && sameJSON(a.leaf, b.leaf);
+  let head = 0;
+  while (head < old.length && head < next.length && same(old[head], next[head])) head++;
+  let tail = 0;
+  while (tail < old.length - head && tail < next.length - head && same(old[old.length - 1 - tail], next[next.length - 1 - tail])) tail++;
+  const reused = Math.min(old.length, next.length) - head - tail;
+  for (let i = 0; i < head; i++) adopt(next[i], old[i]);
+  for (let k = 0; k < tail; k++) adopt(next[next.length - 1 - k], old[old.length - 1 - k]);
+  for (let k = 0; k < reused; k++) {
+    const piece = next[head + k];
+    const before = old[head + k];
+    adopt(piece, before);
+    if (!sameJSON(piece.row, before.row)) tree.setStyle(piece.node, piece.row);
+    if (wrapped && !sameJSON(piece.leaf, before.leaf)) tree.setStyle(piece.leafNode, piece.leaf);
+    if (piece.contentWidth !== before.contentWidth || before.lineHeight !== lineHeight) {
+      tree.setTextDimensions(wrapped ? piece.leafNode : piece.node, piece.contentWidth, lineHeight);
+    }
+  }
+  // Old nodes beyond those reused go; new pieces beyond them are made.
+  removePieces(tree, paragraph, head + reused, old.length - tail);
+  for (let i = head + reused; i < next.length - tail; i++) {
+    makePiece(tree, next[i], lineHeight, wrapped);
+    tree.insertChild(id, next[i].node, i);
+  }
+  for (const piece of next) piece.lineHeight = lineHeight;
+  paragraph.pieces = next;
+  updateFiller(tree, paragraph);
+}
+
+function adopt(piece, before) {
+  piece.node = before.node;
+  piece.leafNode = before.leafNode;
+  piece.lineHeight = before.lineHeight;
+}
+
+function makePiece(tree, piece, lineHeight, wrapped) {
+  piece.node = tree.createNode(piece.row);
+  if (!wrapped) {
+    tree.setTextDimensions(piece.node, piece.contentWidth, lineHeight);
+    return;
+  }
+  piece.leafNode = tree.createNode(piece.leaf);
+  tree.setTextDimensions(piece.leafNode, piece.contentWidth, lineHeight);
+  tree.insertChild(piece.node, piece.leafNode, 0);
+}
+
+// Removes the nodes of the paragraph's pieces from `from` to `to` (not
+// included); the caller replaces the paragraph's piece list.
+function removePieces(tree, paragraph, from, to) {
+  for (let i = from; i < to; i++) {
+    const piece = paragraph.pieces[i];
+    if (piece.leafNode !== null) tree.removeNode(piece.leafNode);
+    tree.removeNode(piece.node);
+  }
+  if (from === 0 && to === paragraph.pieces.length) paragraph.pieces = [];
+}
+
+function updateFiller(tree, paragraph) {
+  const wanted = paragraph.options.align === 'justify' && paragraph.pieces.length > 0;
+  if (!wanted) {
+    if (paragraph.filler !== null) tree.removeNode(paragraph.filler.node);
+    paragraph.filler = null;
+    return;
+  }
+  const style = fillerStyle(paragraph.gap);
+  if (paragraph.filler === null) {
+    paragraph.filler = { node: tree.createNode(style), style };
+  } else {
+    if (!sameJSON(style, paragraph.filler.style)) tree.setStyle(paragraph.filler.node, style);
+    paragraph.filler.style = style;
+    tree.removeChild(paragraph.id, paragraph.filler.node);
+  }
+  tree.insertChild(paragraph.id, paragraph.filler.node, paragraph.pieces.length);
+}
+
+/**
+ * After a computeLayout that covered the paragraph: one entry per piece of
+ * text in reading order, { text, x, y, width, height, line }, the box
+ * relative to the paragraph's border box and `line` the index of its line.
+ */
+function textLayout(tree, id) {
+  const paragraph = paragraphOf(tree, id, 'textLayout');
+  const out = [];
+  let line = -1;
+  let lineY = null;
+  for (const piece of paragraph.pieces) {
+    const box = tree.getLayout(piece.node);
+    const leaf = piece.leafNode === null ? box : tree.getLayout(piece.leafNode);
+    if (lineY === null || box.y !== lineY) {
+      line++;
+      lineY = box.y;
+    }
+    out.push({ text: piece.text, x: box.x, y: box.y, width: leaf.width, height: leaf.height, line });
+  }
+  return out;
+}
+
+/**
+ * Removes a paragraph: its node (taken out of its parent) and every node of
+ * its pieces. Its id is then unknown to the tree.
+ */
+function removeText(tree, id) {
+  const paragraph = paragraphOf(tree, id, 'removeText');
+  tree.getChildCount(id);
+  removePieces(tree, paragraph, 0, paragraph.pieces.length);
+  if (paragraph.filler !== null) tree.removeNode(paragraph.filler.node);
+  paragraph.filler = null;
+  tree.removeNode(id);
+  paragraphsOf.get(tree).delete(id);
+}
+
+module.exports = { createText, updateText, textLayout, removeText, piecesOf };
