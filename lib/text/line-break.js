@@ -1,7 +1,9 @@
 'use strict';
 // Line break opportunities of the Unicode Line Breaking Algorithm (UAX #14),
 // rules LB1 to LB31 with the pair rules of LB25's numeric tailoring, over text
-// whose collapsible white space was already collapsed. Dictionary breaking of
+// whose collapsible white space was already collapsed. Tailored as Chromium
+// breaks: after every space (LB18 before LB13 to LB17), and after a hyphen
+// that starts a word (no LB20a, which Unicode 15.1 added). Dictionary breaking of
 // SA scripts (Thai, Lao, Khmer, Myanmar) is not done: their runs break only
 // where the other rules allow.
 
@@ -62,7 +64,6 @@ const NO_BASE = set('BK', 'CR', 'LF', 'NL', 'SP', 'ZW');
 const CLOSERS = set('CL', 'CP', 'EX', 'IS', 'SY');
 const ALPHA = set('AL', 'HL');
 const ALNUM = set('AL', 'HL', 'NU');
-const BEFORE_WORD_HYPHEN = set('BK', 'CR', 'LF', 'NL', 'SP', 'ZW', 'CB', 'GL');
 const IDEO = set('ID', 'EB', 'EM');
 const PREFIX_POSTFIX = set('PR', 'PO');
 const HANGUL = set('JL', 'JV', 'JT', 'H2', 'H3');
@@ -138,6 +139,9 @@ function breaksBetween(classes, i, a, b, before, joiner, wide, regionalRun) {
   if (before === C.ZW) return true;
   // LB8a: not after a zero width joiner.
   if (joiner) return false;
+  // LB18, taken before LB11 to LB17 as Chromium does: after every space, so
+  // a space before closing punctuation or after an opening one breaks too.
+  if (a === C.SP) return true;
   // LB11, LB12, LB12a: word joiners and glue.
   if (a === C.WJ || b === C.WJ || a === C.GL) return false;
   if (b === C.GL && a !== C.SP && a !== C.BA && a !== C.HY) return false;
@@ -148,13 +152,9 @@ function breaksBetween(classes, i, a, b, before, joiner, wide, regionalRun) {
   if (before === C.QU && b === C.OP) return false;
   if ((before === C.CL || before === C.CP) && b === C.NS) return false;
   if (before === C.B2 && b === C.B2) return false;
-  // LB18: after spaces.
-  if (a === C.SP) return true;
   // LB19, LB20: quotation marks stay, contingent breaks break.
   if (a === C.QU || b === C.QU) return false;
   if (a === C.CB || b === C.CB) return true;
-  // LB20a: not after a hyphen that starts a word ("-3" is taken by LB25).
-  if (a === C.HY && ALPHA[b] === 1 && (i < 2 || BEFORE_WORD_HYPHEN[classes[i - 2]] === 1)) return false;
   // LB21, LB21a, LB21b: not before hyphens and the like, not after a Hebrew letter's hyphen.
   if (b === C.BA || b === C.HY || b === C.NS || a === C.BB) return false;
   if (i >= 2 && classes[i - 2] === C.HL && (a === C.HY || a === C.BA)) return false;

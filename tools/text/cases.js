@@ -125,6 +125,32 @@ function gridCase(rng, font, name) {
   };
 }
 
+const PUNCTUATION = ['(see', 'it)', '"quoted"', '-5', '-abc', 'a-1', '3.14', '$20', '50%', 'x—y', '!', '?', 'e.g.', 'end.', 'one,', 'A/B', '( x )', 'co-op.'];
+
+function punctuationCase(rng, name) {
+  const words = [];
+  for (let i = rng.int(3, 20); i > 0; i--) words.push(rng.next() < 0.4 ? rng.pick(PUNCTUATION) : rng.pick(WORDS));
+  const c = blockCase(rng, MONO, name, {});
+  c.root.children[0].text = words.join(' ');
+  return c;
+}
+
+// The paragraph's min-content and max-content widths where its widest piece
+// ends at a hyphen or holds no space: paragraphs as shrinking row items, in
+// narrow grids and in columns that do not stretch them.
+function minContentCases() {
+  const texts = ['state-of-the-art x', 'a self-evident well-known b', 'x-ray co-op long-term', 'incomprehensibilities a-b', '日本語 東京都'];
+  const out = [];
+  texts.forEach((text, i) => {
+    const made = (tag, root) => out.push({ name: `mono-min-content-${tag}-${i + 1}`, tags: [tag], font: MONO, available: { width: 1000, height: null }, root });
+    made('row', { style: { width: px(10), flexDirection: 'row' }, children: [paragraph(text), box(5, 5)] });
+    made('grid', { style: { display: 'grid', width: px(0) }, children: [paragraph(text)] });
+    made('column', { style: { width: px(12), flexDirection: 'column', alignItems: 'flex-start' }, children: [paragraph(text, { align: 'right' })] });
+    made('max', { style: { flexDirection: 'row', alignItems: 'flex-start' }, children: [paragraph(text), paragraph(text, { align: 'center' })] });
+  });
+  return out;
+}
+
 function group(groupName, count, make) {
   const rng = random(0x7e47 + groupName.length * 131 + groupName.charCodeAt(0));
   return { group: groupName, cases: Array.from({ length: count }, (_, i) => make(rng, `${groupName}-${i + 1}`)) };
@@ -141,6 +167,8 @@ function textGroups() {
     group('mono-cjk', 20, (rng, name) => blockCase(rng, MONO, name, { cjk: 0.4 })),
     group('mono-long-words', 25, (rng, name) => blockCase(rng, MONO, name, { long: 0.3 }, rng.pick(ALIGNS))),
     group('mono-spaces', 25, (rng, name) => blockCase(rng, MONO, name, { spaces: 0.4 })),
+    { group: 'mono-min-content', cases: minContentCases() },
+    group('mono-punctuation', 30, (rng, name) => punctuationCase(rng, name)),
     group('sans-block', 40, (rng, name) => blockCase(rng, SANS, name, { hyphens: 0.05 }, rng.pick(ALIGNS))),
     group('sans-row', 30, (rng, name) => rowCase(rng, SANS, name)),
     group('sans-column', 20, (rng, name) => columnCase(rng, SANS, name)),
