@@ -92,48 +92,74 @@ function measured(measure, text) {
 // breaks collapse to one space; spaces at the start and end of the paragraph
 // are removed.
 function collapse(text) {
+  if (!/[\t\n\r]| {2}|^ | $/.test(text)) return text;
   return text.replace(/[ \t\n\r]+/g, ' ').replace(/^ | $/g, '');
 }
 
 // The pieces of a text: [{ text, join }], `join` true where the piece meets
-// the next one without a space between them.
+// the next one without a space between them. A line may break after every
+// collapsed space and never before one (see line-break.js), so the words
+// between spaces are broken apart on their own; a word of ASCII letters and
+// digits has no break opportunity inside.
+const PLAIN_WORD = /^[A-Za-z0-9]*$/;
+
+// A piece with every field it will have, so that all pieces share one shape.
+function newPiece(text, join) {
+  return { text, join, width: 0, contentWidth: 0, key: '', node: 0, leafNode: null, lineHeight: 0, gap: 0 };
+}
+
 function piecesOf(text) {
   const collapsed = collapse(text);
   if (collapsed === '') return [];
   const out = [];
-  let start = 0;
-  for (const end of [...breakOpportunities(collapsed), collapsed.length]) {
-    const spaced = collapsed.charCodeAt(end - 1) === 0x20;
-    out.push({ text: collapsed.slice(start, spaced ? end - 1 : end), join: !spaced });
-    start = end;
+  for (const word of collapsed.split(' ')) {
+    if (PLAIN_WORD.test(word)) {
+      out.push(newPiece(word, false));
+      continue;
+    }
+    let start = 0;
+    for (const end of breakOpportunities(word)) {
+      out.push(newPiece(word.slice(start, end), true));
+      start = end;
+    }
+    out.push(newPiece(word.slice(start), false));
   }
-  out[out.length - 1].join = false;
   return out;
 }
 
-// What each piece's nodes get: the style of the node in the row, the content
-// width of its leaf and, when the piece is a wrapper around its leaf, the
-// leaf's style. A joining piece's leaf is one gap wider than its flex basis:
-// its flex basis gives its box and place on the line, the wider content
-// keeps its min-content contribution (which a wrapping row does not limit by
-// the flex basis) at its own width despite the negative margin.
+// The nodes of a piece: `row`, the style of its node in the paragraph's row,
+// the content width of its leaf and, when the piece is a wrapper around its
+// leaf, the leaf's style; `key` tells shapes apart. A joining piece's leaf is
+// one gap wider than its flex basis: its flex basis gives its box and place
+// on the line, the wider content keeps its min-content contribution (which a
+// wrapping row does not limit by the flex basis) at its own width despite the
+// negative margin.
 // DEVIATION: a piece that joins the next one counts one gap short when it
 // ends a line, so such a line may overflow by less than a space.
 //
 // Centred and right-aligned pieces are wrappers that may shrink to their line,
 // so that a piece wider than its line stays at the line's start, where CSS
 // Text 7.1 puts an overflowing line, while its leaf keeps its own width.
-function shapes(pieces, gap, wrapped) {
-  return pieces.map((piece) => {
-    const join = piece.join && gap > 0;
-    const row = { flexShrink: wrapped ? 1 : 0, minWidth: px(0) };
-    if (join) Object.assign(row, { flexBasis: px(piece.width), margin: { right: -gap } });
-    const contentWidth = join ? piece.width + gap : piece.width;
-    if (!wrapped) return { row, leaf: null, contentWidth };
-    const wrapper = { ...row, flexDirection: 'row', flexWrap: 'wrap', alignItems: 'flex-start', alignContent: 'flex-start' };
-    const leaf = join ? { flexShrink: 0, minWidth: px(0), flexBasis: px(piece.width) } : { flexShrink: 0 };
-    return { row: wrapper, leaf, contentWidth };
-  });
+// A leaf's automatic minimum width is its content width (CSS Flexbox 4.5),
+// so the default style keeps a piece from shrinking.
+const SPACED_ROW = {};
+const SPACED_WRAPPER = { flexShrink: 1, minWidth: { value: 0, unit: 'px' }, flexDirection: 'row', flexWrap: 'wrap', alignItems: 'flex-start', alignContent: 'flex-start' };
+const SPACED_LEAF = { flexShrink: 0 };
+
+function shape(piece, gap) {
+  const join = piece.join && gap > 0;
+  piece.contentWidth = join ? piece.width + gap : piece.width;
+  piece.key = join ? `${piece.width}` : '';
+}
+
+function rowStyle(piece, gap, wrapped) {
+  if (piece.key === '') return wrapped ? SPACED_WRAPPER : SPACED_ROW;
+  const row = wrapped ? SPACED_WRAPPER : { flexShrink: 0, minWidth: px(0) };
+  return { ...row, flexBasis: px(piece.width), margin: { right: -gap } };
+}
+
+function leafStyle(piece) {
+  return piece.key === '' ? SPACED_LEAF : { flexShrink: 0, minWidth: px(0), flexBasis: px(piece.width) };
 }
 
 function px(value) {
@@ -166,16 +192,26 @@ function fillerStyle(gap) {
 const sameJSON = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 /**
- * Measures every piece of `text` with `measure`, reusing the widths of
- * `known` (a Map from text to width) for pieces measured before.
+ * Measures every piece of `text` with `measure`. The widths of `old` (the
+ * pieces measured before with the same function, or null) are reused: the
+ * piece at the same place or one place off first, as an edit of a word or
+ * two leaves them, else any piece of the same text.
  */
-function measurePieces(text, measure, known) {
+function measurePieces(text, measure, old) {
   const pieces = piecesOf(text);
   const widths = new Map();
-  for (const piece of pieces) {
-    let width = widths.get(piece.text);
+  let known = null;
+  const reuse = (i, piece) => {
+    for (const k of [i, i - 1, i + 1]) if (old[k] !== undefined && old[k].text === piece.text) return old[k].width;
+    if (known === null) known = new Map(old.map((o) => [o.text, o.width]));
+    return known.get(piece.text);
+  };
+  for (let i = 0; i < pieces.length; i++) {
+    const piece = pieces[i];
+    let width = old === null ? undefined : reuse(i, piece);
+    if (width === undefined) width = widths.get(piece.text);
     if (width === undefined) {
-      width = known !== null && known.has(piece.text) ? known.get(piece.text) : measured(measure, piece.text);
+      width = measured(measure, piece.text);
       widths.set(piece.text, width);
     }
     piece.width = width;
@@ -193,8 +229,9 @@ function createText(tree, text, options) {
   const opts = readOptions(options, null);
   const pieces = measurePieces(text, opts.measure, null);
   const gap = gapOf(pieces, opts.spaceWidth);
-  const id = tree.createNode(paragraphStyle(opts, gap));
-  const paragraph = { id, text, options: opts, gap, wrapped: wrappedFor(opts.align), pieces: [], filler: null, busy: false };
+  const style = paragraphStyle(opts, gap);
+  const id = tree.createNode(style);
+  const paragraph = { id, text, options: opts, styleKey: JSON.stringify(style), gap, wrapped: wrappedFor(opts.align), pieces: [], filler: null, busy: false };
   paragraphs(tree).set(id, paragraph);
   applyPieces(tree, paragraph, pieces);
   return id;
@@ -235,13 +272,17 @@ function updateText(tree, id, changes) {
   try {
     opts = readOptions(changes, paragraph.options);
     const sameMeasure = opts.measure === paragraph.options.measure;
-    pieces = measurePieces(text, opts.measure, sameMeasure ? knownWidths(paragraph) : null);
+    pieces = measurePieces(text, opts.measure, sameMeasure ? paragraph.pieces : null);
   } finally {
     paragraph.busy = false;
   }
   const gap = gapOf(pieces, opts.spaceWidth);
-  const style = paragraphStyle(opts, gap);
-  if (!sameJSON(style, paragraphStyle(paragraph.options, paragraph.gap))) tree.setStyle(id, style);
+  if (changes.style !== undefined || changes.align !== undefined || gap !== paragraph.gap) {
+    const style = paragraphStyle(opts, gap);
+    const styleKey = JSON.stringify(style);
+    if (styleKey !== paragraph.styleKey) tree.setStyle(id, style);
+    paragraph.styleKey = styleKey;
+  }
   const wrapped = wrappedFor(opts.align);
   if (wrapped !== paragraph.wrapped) {
     removePieces(tree, paragraph, 0, paragraph.pieces.length);
@@ -253,46 +294,56 @@ function updateText(tree, id, changes) {
   applyPieces(tree, paragraph, pieces);
 }
 
-function knownWidths(paragraph) {
-  return new Map(paragraph.pieces.map((piece) => [piece.text, piece.width]));
-}
-
 // Brings the paragraph's nodes to `pieces`: the pieces equal at the start
 // and at the end keep their nodes untouched, those between reuse the old
-// nodes in order, restyled or resized only where they differ.
+// nodes in order, restyled or resized only where they differ. A change of
+// the gap or the line height reaches every piece.
 function applyPieces(tree, paragraph, pieces) {
   const { id, gap, wrapped } = paragraph;
   const lineHeight = paragraph.options.lineHeight;
-  const shaped = shapes(pieces, gap, wrapped);
-  const next = pieces.map((piece, i) => ({ ...piece, ...shaped[i], node: null, leafNode: null }));
+  for (const piece of pieces) shape(piece, gap);
   const old = paragraph.pieces;
-  const same = (a, b) =>
-    a.text === b.text && a.contentWidth === b.contentWidth && a.lineHeight === lineHeight && sameJSON(a.row, b.row) && sameJSON(a.leaf, b.leaf);
+  if (old.length === 0) {
+    for (let i = 0; i < pieces.length; i++) {
+      const piece = pieces[i];
+      makePiece(tree, piece, lineHeight, gap, wrapped);
+      tree.insertChild(id, piece.node, i);
+    }
+    paragraph.pieces = pieces;
+    updateFiller(tree, paragraph);
+    return;
+  }
+  const same = (a, b) => a.text === b.text && a.key === b.key && a.contentWidth === b.contentWidth && a.lineHeight === lineHeight && a.gap === gap;
   let head = 0;
-  while (head < old.length && head < next.length && same(old[head], next[head])) head++;
+  while (head < old.length && head < pieces.length && same(old[head], pieces[head])) head++;
   let tail = 0;
-  while (tail < old.length - head && tail < next.length - head && same(old[old.length - 1 - tail], next[next.length - 1 - tail])) tail++;
-  const reused = Math.min(old.length, next.length) - head - tail;
-  for (let i = 0; i < head; i++) adopt(next[i], old[i]);
-  for (let k = 0; k < tail; k++) adopt(next[next.length - 1 - k], old[old.length - 1 - k]);
+  while (tail < old.length - head && tail < pieces.length - head && same(old[old.length - 1 - tail], pieces[pieces.length - 1 - tail])) tail++;
+  const reused = Math.min(old.length, pieces.length) - head - tail;
+  for (let i = 0; i < head; i++) adopt(pieces[i], old[i]);
+  for (let k = 1; k <= tail; k++) adopt(pieces[pieces.length - k], old[old.length - k]);
   for (let k = 0; k < reused; k++) {
-    const piece = next[head + k];
+    const piece = pieces[head + k];
     const before = old[head + k];
     adopt(piece, before);
-    if (!sameJSON(piece.row, before.row)) tree.setStyle(piece.node, piece.row);
-    if (wrapped && !sameJSON(piece.leaf, before.leaf)) tree.setStyle(piece.leafNode, piece.leaf);
+    if (piece.key !== before.key || (piece.key !== '' && before.gap !== gap)) {
+      tree.setStyle(piece.node, rowStyle(piece, gap, wrapped));
+      if (wrapped) tree.setStyle(piece.leafNode, leafStyle(piece));
+    }
     if (piece.contentWidth !== before.contentWidth || before.lineHeight !== lineHeight) {
       tree.setTextDimensions(wrapped ? piece.leafNode : piece.node, piece.contentWidth, lineHeight);
     }
   }
   // Old nodes beyond those reused go; new pieces beyond them are made.
   removePieces(tree, paragraph, head + reused, old.length - tail);
-  for (let i = head + reused; i < next.length - tail; i++) {
-    makePiece(tree, next[i], lineHeight, wrapped);
-    tree.insertChild(id, next[i].node, i);
+  for (let i = head + reused; i < pieces.length - tail; i++) {
+    makePiece(tree, pieces[i], lineHeight, gap, wrapped);
+    tree.insertChild(id, pieces[i].node, i);
   }
-  for (const piece of next) piece.lineHeight = lineHeight;
-  paragraph.pieces = next;
+  for (const piece of pieces) {
+    piece.lineHeight = lineHeight;
+    piece.gap = gap;
+  }
+  paragraph.pieces = pieces;
   updateFiller(tree, paragraph);
 }
 
@@ -300,15 +351,19 @@ function adopt(piece, before) {
   piece.node = before.node;
   piece.leafNode = before.leafNode;
   piece.lineHeight = before.lineHeight;
+  piece.gap = before.gap;
 }
 
-function makePiece(tree, piece, lineHeight, wrapped) {
-  piece.node = tree.createNode(piece.row);
+function makePiece(tree, piece, lineHeight, gap, wrapped) {
+  piece.node = tree.createNode(rowStyle(piece, gap, wrapped));
+  piece.leafNode = null;
+  piece.lineHeight = lineHeight;
+  piece.gap = gap;
   if (!wrapped) {
     tree.setTextDimensions(piece.node, piece.contentWidth, lineHeight);
     return;
   }
-  piece.leafNode = tree.createNode(piece.leaf);
+  piece.leafNode = tree.createNode(leafStyle(piece));
   tree.setTextDimensions(piece.leafNode, piece.contentWidth, lineHeight);
   tree.insertChild(piece.node, piece.leafNode, 0);
 }
