@@ -29,7 +29,10 @@ node by node. A case is JSON in the format of the conformance fixtures:
 
 "available.height" may be null or left out (the height is then unbounded);
 "style" takes a LayoutStyle exactly as LayoutTree.createNode does; "text" is
-the measured [width, height] of a leaf; "children" lists child nodes; "name"
+the measured [width, height] of a leaf, or a string: a paragraph laid out with
+createText (docs/text.md) in the case's "font", { "advance": A, "lineHeight": L }
+or { "family": "DejaVu Sans Mono", "size": S, "lineHeight": L }, with its
+"align" ("left", "center", "right", "justify"); "children" lists child nodes; "name"
 labels the node. Other fields (tags, expected, ...) are ignored. A style field
 that layout does not know, or a keyword it does not know, is reported on
 standard error as a warning and the layout goes on.

@@ -8,6 +8,8 @@
 // either view highlights it in both and shows its style and both boxes.
 
 const { caseMarkup } = require('./case-html.js');
+const { resolveFont } = require('./case-font.js');
+const { textLayout } = require('./text.js');
 const { pathOf } = require('./case.js');
 const { escapeXml: escapeHtml, BORDER_FILL, PADDING_FILL, CONTENT_FILLS, OUTLINE } = require('./svg.js');
 
@@ -60,6 +62,21 @@ function oursMarkup(data) {
   return { markup: boxes.join(''), right, bottom };
 }
 
+// The words of our paragraphs, each at the place textLayout gives it, in the
+// case's font.
+function wordsMarkup(tree, nodes, data, font) {
+  const spans = [];
+  nodes.forEach((node, i) => {
+    if (!node.paragraph) return;
+    const { family, size, lineHeight } = resolveFont(font);
+    for (const piece of textLayout(tree, node.id)) {
+      const place = `left:${data[i].ax + piece.x}px;top:${data[i].ay + piece.y}px;line-height:${lineHeight}px`;
+      spans.push(`<span class="word" style="${place};font:${size}px '${family}',monospace">${escapeHtml(piece.text)}</span>`);
+    }
+  });
+  return spans.join('');
+}
+
 // The padding area in its fill and the content area in the depth tint, as
 // in the SVG picture; the border area shows through the border colour.
 const areaFills = (tint) => `linear-gradient(${tint},${tint}) content-box,${PADDING_FILL} padding-box`;
@@ -88,6 +105,7 @@ section h2{font-size:12px;font-weight:600;margin:0 0 6px;color:#555;text-transfo
 #css-view [data-node]{border-color:${BORDER_FILL}cc;outline:1px solid ${OUTLINE}80;outline-offset:-1px}
 #css-view [data-text]{background-color:#00000010}
 ${CONTENT_FILLS.map((fill, depth) => `#css-view .d${depth}{background:${areaFills(fill)}}`).join('')}
+#ours-view .word{position:absolute;white-space:pre;pointer-events:none;color:#1a202c}
 #ours-view .box{position:absolute;box-sizing:border-box;border-style:solid;border-color:${BORDER_FILL}cc;background-clip:border-box;outline:1px solid ${OUTLINE}80;outline-offset:-1px;overflow:hidden}
 #ours-view .label{display:block;font:10px/1.1 ui-monospace,Menlo,Consolas,monospace;white-space:nowrap;overflow:hidden;color:#2c4f85;padding:0 2px}
 #css-view [data-node].differs,#ours-view .box.differs{outline:2px solid #d0262d;outline-offset:-1px}
@@ -267,7 +285,7 @@ function htmlView(tree, testCase, nodes, title) {
   const { width, height } = testCase.available;
   const available = `${width} × ${height === null || height === undefined ? 'unbounded' : height}`;
   const stageSize = `width:${Math.max(width, ours.right)}px;min-height:${Math.max(height ?? 0, ours.bottom)}px`;
-  const cssCase = { available: { width, height: height ?? null }, root: testCase.root };
+  const cssCase = { available: { width, height: height ?? null }, root: testCase.root, font: testCase.font };
   const key = [['border', BORDER_FILL], ['padding', PADDING_FILL], ['content (tint by depth)', CONTENT_FILLS[0]]]
     .map(([name, fill]) => `<span style="background:${fill}"></span>${name}`)
     .join('');
@@ -281,7 +299,7 @@ function htmlView(tree, testCase, nodes, title) {
     `<span class="key">${key}</span></header>`,
     '<div id="layout"><div id="views">',
     `<section id="css-view"><h2>browser (CSS)</h2><div class="stage" style="${stageSize}">${caseMarkup(cssCase)}</div></section>`,
-    `<section id="ours-view"><h2>pavona_layout</h2><div class="stage" style="${stageSize}">${ours.markup}</div></section>`,
+    `<section id="ours-view"><h2>pavona_layout</h2><div class="stage" style="${stageSize}">${ours.markup}${wordsMarkup(tree, nodes, data, testCase.font)}</div></section>`,
     '</div><aside><div class="panel" id="info"></div>',
     '<div class="panel"><h2>differences</h2><ol id="differences"></ol></div></aside></div>',
     `<script type="application/json" id="case-data">${scriptJson({ fields: FIELDS, tints: CONTENT_FILLS.length, nodes: data })}</script>`,
