@@ -15,7 +15,8 @@ const { breakOpportunities } = require('./text/line-break.js');
 const ALIGNMENTS = ['left', 'center', 'right', 'justify'];
 const JUSTIFY_CONTENT = { left: 'flex-start', center: 'center', right: 'flex-end', justify: 'space-between' };
 // The fields of the paragraph's style that the layout of its pieces needs;
-// they win over the same fields of options.style.
+// they win over the same fields of options.style (but display 'none' hides
+// the paragraph).
 const PARAGRAPH_FIELDS = ['display', 'flexDirection', 'flexWrap', 'justifyContent', 'alignItems', 'alignContent', 'gap', 'columnGap', 'rowGap'];
 
 // Per tree, the paragraphs made on it by node id.
@@ -70,9 +71,11 @@ function readOptions(options, previous) {
   if (!ALIGNMENTS.includes(align)) {
     throw new TypeError(`options.align must be one of ${ALIGNMENTS.map((a) => `'${a}'`).join(', ')}, got ${describe(align)}`);
   }
-  let style = options.style !== undefined ? options.style : previous === null ? {} : previous.style;
-  if (!isObject(style) || Array.isArray(style)) throw new TypeError(`options.style must be a LayoutStyle object, got ${describe(style)}`);
-  style = { ...style };
+  let style = previous === null ? {} : previous.style;
+  if (options.style !== undefined) {
+    if (!isObject(options.style) || Array.isArray(options.style)) throw new TypeError(`options.style must be a LayoutStyle object, got ${describe(options.style)}`);
+    style = { ...options.style };
+  }
   let spaceWidth;
   if (options.spaceWidth !== undefined) spaceWidth = nonNegativeLength('spaceWidth', options.spaceWidth);
   else if (previous !== null && options.measure === undefined) spaceWidth = previous.spaceWidth;
@@ -171,7 +174,7 @@ function paragraphStyle(options, gap) {
   for (const field of PARAGRAPH_FIELDS) delete style[field];
   return {
     ...style,
-    display: 'flex',
+    display: options.style.display === 'none' ? 'none' : 'flex',
     flexDirection: 'row',
     flexWrap: 'wrap',
     justifyContent: JUSTIFY_CONTENT[options.align],
@@ -264,20 +267,23 @@ function paragraphOf(tree, id, name) {
 function updateText(tree, id, changes) {
   const paragraph = paragraphOf(tree, id, 'updateText');
   if (!isObject(changes)) throw new TypeError(`changes must be an object { text?, ...options }, got ${describe(changes)}`);
-  const text = changes.text === undefined ? paragraph.text : checkText(changes.text);
-  tree.getChildCount(id); // the paragraph's node must still be in the tree
+  // Getters of `changes` and the measure function run before the first change
+  // of the tree; while they run, the paragraph refuses to be changed.
   paragraph.busy = true;
+  let text;
   let opts;
   let pieces;
   try {
+    text = changes.text === undefined ? paragraph.text : checkText(changes.text);
     opts = readOptions(changes, paragraph.options);
     const sameMeasure = opts.measure === paragraph.options.measure;
     pieces = measurePieces(text, opts.measure, sameMeasure ? paragraph.pieces : null);
   } finally {
     paragraph.busy = false;
   }
+  tree.getChildCount(id); // the paragraph's node must still be in the tree
   const gap = gapOf(pieces, opts.spaceWidth);
-  if (changes.style !== undefined || changes.align !== undefined || gap !== paragraph.gap) {
+  if (opts.style !== paragraph.options.style || opts.align !== paragraph.options.align || gap !== paragraph.gap) {
     const style = paragraphStyle(opts, gap);
     const styleKey = JSON.stringify(style);
     if (styleKey !== paragraph.styleKey) tree.setStyle(id, style);
@@ -406,14 +412,15 @@ function textLayout(tree, id) {
   const paragraph = paragraphOf(tree, id, 'textLayout');
   const out = [];
   let line = -1;
-  let lineY = null;
+  let previous = null;
   for (const piece of paragraph.pieces) {
     const box = tree.getLayout(piece.node);
     const leaf = piece.leafNode === null ? box : tree.getLayout(piece.leafNode);
-    if (lineY === null || box.y !== lineY) {
-      line++;
-      lineY = box.y;
-    }
+    // A line starts lower than the one before, or, where lines are less than
+    // a unit apart, to the left of where the line before ends (1 unit of
+    // rounding allowed between joined pieces).
+    if (previous === null || box.y !== previous.y || box.x + 1 < previous.x + previous.width) line++;
+    previous = { x: box.x, y: box.y, width: leaf.width };
     out.push({ text: piece.text, x: box.x, y: box.y, width: leaf.width, height: leaf.height, line });
   }
   return out;

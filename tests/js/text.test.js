@@ -202,3 +202,38 @@ test('very long texts and extreme widths lay out', () => {
   tree.computeLayout(huge, 100);
   assert.equal(textLayout(tree, huge).length, 2);
 });
+
+test('lines are told apart where they are less than a unit apart, and display none hides a paragraph', () => {
+  const tree = new LayoutTree();
+  for (const lineHeight of [0, 0.3]) {
+    for (const align of ['left', 'center', 'right']) {
+      const id = createText(tree, 'aaaa bb cccc d', { measure: mono, lineHeight, align });
+      tree.computeLayout(id, 75);
+      const lines = [];
+      for (const piece of textLayout(tree, id)) (lines[piece.line] ??= []).push(piece.text);
+      assert.deepEqual(lines.map((words) => words.join(' ')), ['aaaa bb', 'cccc d'], `${align}, line height ${lineHeight}`);
+    }
+  }
+  const hidden = createText(tree, 'hidden words', { ...OPTIONS, style: { display: 'none', width: { value: 50, unit: 'px' } } });
+  const parent = tree.createNode({});
+  tree.insertChild(parent, hidden, 0);
+  tree.computeLayout(parent, 100);
+  assert.deepEqual([tree.getLayout(hidden).width, tree.getLayout(hidden).height], [0, 0]);
+  updateText(tree, hidden, { style: { width: { value: 50, unit: 'px' } } });
+  tree.computeLayout(parent, 100);
+  assert.equal(tree.getLayout(hidden).width, 50);
+});
+
+test('getters of the changes that edit the paragraph are refused; the paragraph stays as it was', () => {
+  const tree = new LayoutTree();
+  const id = createText(tree, 'one two', OPTIONS);
+  const before = laidOut(tree, id, 100);
+  const changes = {
+    get text() {
+      removeText(tree, id);
+      return 'three';
+    },
+  };
+  assert.throws(() => updateText(tree, id, changes), /removeText: paragraph \d+ is being changed/);
+  assert.deepEqual(laidOut(tree, id, 100), before);
+});
