@@ -4,23 +4,10 @@
 // a layout case (lib/case.js) whose paragraph nodes carry "text" (a string)
 // and "align", with the case's "font".
 
+const { generator } = require('../fixtures/random.js');
+
 const MONO = { family: 'DejaVu Sans Mono', size: 16, lineHeight: 20 };
 const SANS = { family: 'DejaVu Sans', size: 16, lineHeight: 20 };
-
-// A small seeded generator (mulberry32), so that the cases never change.
-function random(seed) {
-  let a = seed >>> 0;
-  const next = () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const int = (low, high) => low + Math.floor(next() * (high - low + 1));
-  const pick = (list) => list[Math.floor(next() * list.length)];
-  return { next, int, pick };
-}
 
 const WORDS = (
   'a an the of to in is it on as at by we be or if so no up go do me my our you all any can had her was one ' +
@@ -152,7 +139,7 @@ function minContentCases() {
 }
 
 function group(groupName, count, make) {
-  const rng = random(0x7e47 + groupName.length * 131 + groupName.charCodeAt(0));
+  const rng = generator(0x7e47 + groupName.length * 131 + groupName.charCodeAt(0));
   return { group: groupName, cases: Array.from({ length: count }, (_, i) => make(rng, `${groupName}-${i + 1}`)) };
 }
 
