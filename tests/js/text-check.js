@@ -5,7 +5,7 @@
 
 const path = require('node:path');
 const fs = require('node:fs');
-const { LayoutTree, createText, textLayout } = require('../..');
+const { LayoutTree, createText, updateText, textLayout } = require('../..');
 const { piecesOf } = require('../../lib/text');
 const { roundedLayouts, roundHalfAway, preOrder, TIE_MARGIN } = require('../../tools/fixtures/fixtures');
 
@@ -36,18 +36,28 @@ function expectedPieces(paragraph, cx, cy) {
   });
 }
 
+const ALIGNS = ['left', 'center', 'right', 'justify'];
+
 // Builds the case; `widthOf(paragraph, text)` gives the measured widths.
-function build(tree, c, widthOf) {
+// Edited, every paragraph is first made and laid out with other text (its
+// words backwards and one more) and another alignment, then changed to its
+// own with updateText.
+function build(tree, c, widthOf, edited) {
   const ids = [];
+  const paragraphs = [];
   const make = (node) => {
     let id;
     if (typeof node.text === 'string') {
-      id = createText(tree, node.text, {
-        measure: (text) => widthOf(node, text),
-        lineHeight: c.font.lineHeight,
-        align: node.align,
-        style: node.style,
-      });
+      const measure = (text) => (Object.hasOwn(node.widths, text) ? widthOf(node, text) : text.length * 9);
+      const options = { measure, lineHeight: c.font.lineHeight, align: node.align, style: node.style };
+      if (edited) {
+        const other = `${node.text.split(' ').reverse().join(' ')} one-more`;
+        const align = ALIGNS[(ALIGNS.indexOf(node.align) + 1) % ALIGNS.length];
+        id = createText(tree, other, { ...options, align, lineHeight: options.lineHeight + 3 });
+        paragraphs.push([id, node]);
+      } else {
+        id = createText(tree, node.text, options);
+      }
     } else {
       id = tree.createNode(node.style ?? {});
     }
@@ -60,6 +70,10 @@ function build(tree, c, widthOf) {
   };
   const root = make(c.root);
   tree.computeLayout(root, c.available.width, c.available.height ?? undefined);
+  if (edited) {
+    for (const [id, node] of paragraphs) updateText(tree, id, { text: node.text, align: node.align, lineHeight: c.font.lineHeight });
+    tree.computeLayout(root, c.available.width, c.available.height ?? undefined);
+  }
   return ids;
 }
 
@@ -89,10 +103,11 @@ function joinDeviation(node, ours, theirs) {
 }
 const BOX_FIELDS = require('../../src/layout/layout_fields.json');
 
-// Compares one case: { outcome: 'pass' | 'tie' | 'fail', problems, ties }.
-function checkCase(c, widthOf = (node, text) => node.widths[text]) {
+// Compares one case: { outcome, problems, ties }, the outcome 'pass', 'tie',
+// 'drift', 'joined' or 'fail' (see classify).
+function checkCase(c, widthOf = (node, text) => node.widths[text], edited = false) {
   const tree = new LayoutTree();
-  const ids = build(tree, c, widthOf);
+  const ids = build(tree, c, widthOf, edited);
   const nodes = preOrder(c.root);
   const rounded = roundedLayouts(c.root);
   const problems = [];

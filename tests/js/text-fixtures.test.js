@@ -7,7 +7,7 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { loadTextFixtures, classify } = require('./text-check.js');
+const { loadTextFixtures, classify, checkCase } = require('./text-check.js');
 const { textGroups } = require('../../tools/text/cases.js');
 
 const fixtures = loadTextFixtures();
@@ -47,4 +47,12 @@ test('paragraphs lay out as Chromium lays out their text', (t) => {
   t.diagnostic(`group: ${OUTCOMES.join(' / ')}`);
   for (const [group, counts] of perGroup) t.diagnostic(`${group}: ${OUTCOMES.map((o) => counts[o]).join(' / ')}`);
   assert.deepEqual(failures, []);
+});
+
+test('paragraphs changed into the fixtures by updateText lay out as those made so', () => {
+  for (const fixture of fixtures) {
+    const fresh = checkCase(fixture);
+    const edited = checkCase(fixture, undefined, true);
+    assert.deepEqual(edited, fresh, fixture.name);
+  }
 });
