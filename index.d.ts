@@ -343,6 +343,7 @@ export interface TextOptions {
 
 /** Changes of {@link updateText}: the new text, any option to change, or both. */
 export interface TextChanges extends Partial<TextOptions> {
+  /** The paragraph's new text. */
   text?: string;
 }
 
@@ -350,11 +351,13 @@ export interface TextChanges extends Partial<TextOptions> {
 export interface TextPiece {
   /** The piece's text, without the collapsed space after it. */
   text: string;
-  /** Offset of the piece's box from the paragraph's border box, whole numbers by the rounding of getLayout. */
+  /** Offset of the piece's box from the paragraph's border box, a whole number by the rounding of getLayout. */
   x: number;
+  /** Offset of the top of the piece's line from the paragraph's border box, a whole number. */
   y: number;
+  /** The piece's measured width, a whole number by the rounding of getLayout. */
   width: number;
-  /** The line height. */
+  /** The line height, rounded. */
   height: number;
   /** The index of the piece's line, from 0. */
   line: number;
