@@ -233,11 +233,22 @@ function createText(tree, text, options) {
   const pieces = measurePieces(text, opts.measure, null);
   const gap = gapOf(pieces, opts.spaceWidth);
   const style = paragraphStyle(opts, gap);
-  const id = tree.createNode(style);
+  const id = styled(() => tree.createNode(style));
   const paragraph = { id, text, options: opts, styleKey: JSON.stringify(style), gap, wrapped: wrappedFor(opts.align), pieces: [], filler: null, busy: false };
   paragraphs(tree).set(id, paragraph);
   applyPieces(tree, paragraph, pieces);
   return id;
+}
+
+// Runs the tree call that gives the paragraph its style: a style that the
+// tree refuses is a fault of options.style.
+function styled(call) {
+  try {
+    return call();
+  } catch (error) {
+    if (!(error instanceof Error) || typeof error.code !== 'string') throw error;
+    throw new TypeError(`options.style is no LayoutStyle: ${error.message}`, { cause: error });
+  }
 }
 
 // A paragraph without spaces between its pieces needs no gap at all, and
@@ -254,7 +265,7 @@ function paragraphOf(tree, id, name) {
   checkTree(tree);
   const paragraph = paragraphsOf.get(tree)?.get(id);
   if (paragraph === undefined) throw new TypeError(`${name}: ${describe(id)} is no paragraph made by createText on this tree`);
-  if (paragraph.busy) throw new Error(`${name}: paragraph ${id} is being changed (a call from inside its measure function)`);
+  if (paragraph.busy) throw new Error(`${name}: paragraph ${id} is being changed (a call from its measure function or a getter of its options)`);
   return paragraph;
 }
 
@@ -286,7 +297,7 @@ function updateText(tree, id, changes) {
   if (opts.style !== paragraph.options.style || opts.align !== paragraph.options.align || gap !== paragraph.gap) {
     const style = paragraphStyle(opts, gap);
     const styleKey = JSON.stringify(style);
-    if (styleKey !== paragraph.styleKey) tree.setStyle(id, style);
+    if (styleKey !== paragraph.styleKey) styled(() => tree.setStyle(id, style));
     paragraph.styleKey = styleKey;
   }
   const wrapped = wrappedFor(opts.align);

@@ -52,6 +52,8 @@ test('bad arguments and options fail with a TypeError that names them', () => {
     [() => createText(tree, 'a', { ...OPTIONS, align: 'middle' }), /^options\.align must be one of 'left', 'center', 'right', 'justify', got the string "middle"$/],
     [() => createText(tree, 'a', { ...OPTIONS, style: 'wide' }), /^options\.style must be a LayoutStyle object/],
     [() => createText(tree, 'a', { ...OPTIONS, style: [] }), /^options\.style must be a LayoutStyle object, got an array$/],
+    [() => createText(tree, 'a', { ...OPTIONS, style: { flexGrow: 'x' } }), /^options\.style is no LayoutStyle: .*LayoutStyle\.flexGrow$/],
+    [() => updateText(tree, createText(tree, 'a', OPTIONS), { style: { width: 5 } }), /^options\.style is no LayoutStyle: Missing field `value` on LayoutStyle\.width$/],
     [() => textLayout(tree, 12345), /^textLayout: number 12345 is no paragraph made by createText on this tree$/],
     [() => updateText(tree, createText(tree, 'a', OPTIONS), null), /^changes must be an object/],
   ];
