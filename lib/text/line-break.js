@@ -2,8 +2,10 @@
 // Line break opportunities of the Unicode Line Breaking Algorithm (UAX #14),
 // rules LB1 to LB31 with the pair rules of LB25's numeric tailoring, over text
 // whose collapsible white space was already collapsed. Tailored as Chromium
-// breaks: after every space (LB18 before LB13 to LB17), and after a hyphen
-// that starts a word (no LB20a, which Unicode 15.1 added). Dictionary breaking of
+// breaks: after every space (LB18 before LB13 to LB17); after a hyphen that
+// starts a word (no LB20a, which Unicode 15.1 added), after a hyphen before
+// another and before a number but at a word's start; not after a solidus
+// before a letter; before small kana (CJ as ID, CSS line-break: normal). Dictionary breaking of
 // SA scripts (Thai, Lao, Khmer, Myanmar) is not done: their runs break only
 // where the other rules allow.
 
@@ -20,6 +22,9 @@ for (let i = 0, start = 0; i < RANGE_STARTS.length; i++) {
   RANGE_CLASSES[i] = RANGES[2 * i + 1];
 }
 const WIDE = new Set(WIDE_BRACKETS);
+// "!", "|" and "}", after which Chromium does not break before a letter or a
+// digit ("a!b", "a|b", "a}b"), though UAX #14 allows it.
+const GLUED_BEFORE_ALNUM = new Set([0x21, 0x7c, 0x7d]);
 
 function lookUp(cp) {
   let low = 0;
@@ -41,7 +46,7 @@ function resolve(cls) {
     case C.SA:
       return C.AL;
     case C.CJ:
-      return C.NS;
+      return C.ID; // CSS line-break: normal breaks before small kana
     default:
       return cls;
   }
@@ -69,8 +74,10 @@ const PREFIX_POSTFIX = set('PR', 'PO');
 const HANGUL = set('JL', 'JV', 'JT', 'H2', 'H3');
 const BEFORE_NUMBER = set('PR', 'PO', 'HY', 'IS', 'NU', 'SY');
 
-// LB25, as the pairs of the standard's tailoring example 7.
-function lb25(a, b) {
+// LB25, as the pairs of the standard's tailoring example 7, a hyphen before
+// a number only where it starts a word ("-5", but "1-" "2" breaks).
+function lb25(a, b, before) {
+  if (b === C.NU && a === C.HY) return before < 0 || before === C.SP;
   if (b === C.NU) return BEFORE_NUMBER[a] === 1;
   if (b === C.PO || b === C.PR) return a === C.CL || a === C.CP || a === C.NU;
   if (b === C.OP) return a === C.PO || a === C.PR;
@@ -96,6 +103,7 @@ function breakOpportunities(text) {
   const starts = [];
   const endsWithJoiner = [];
   const wide = [];
+  const glued = [];
   for (let i = 0; i < text.length; ) {
     const cp = text.codePointAt(i);
     const cls = classOf(cp);
@@ -108,6 +116,7 @@ function breakOpportunities(text) {
       starts.push(i);
       endsWithJoiner.push(cls === C.ZWJ);
       wide.push(WIDE.has(cp));
+      glued.push(GLUED_BEFORE_ALNUM.has(cp));
     }
     i += cp > 0xffff ? 2 : 1;
   }
@@ -121,6 +130,7 @@ function breakOpportunities(text) {
     if (a !== C.SP) lastNonSpace = i - 1;
     regionalRun = a === C.RI ? regionalRun + 1 : 0;
     const before = lastNonSpace >= 0 ? classes[lastNonSpace] : -1;
+    if (glued[i - 1] && ALNUM[b] === 1) continue;
     if (breaksBetween(classes, i, a, b, before, endsWithJoiner[i - 1], wide, regionalRun)) out.push(starts[i]);
   }
   return out;
@@ -155,16 +165,17 @@ function breaksBetween(classes, i, a, b, before, joiner, wide, regionalRun) {
   // LB19, LB20: quotation marks stay, contingent breaks break.
   if (a === C.QU || b === C.QU) return false;
   if (a === C.CB || b === C.CB) return true;
-  // LB21, LB21a, LB21b: not before hyphens and the like, not after a Hebrew letter's hyphen.
-  if (b === C.BA || b === C.HY || b === C.NS || a === C.BB) return false;
+  // LB21, LB21a, LB21b: not before hyphens and the like (but after a hyphen,
+  // as Chromium breaks "a--b" after both), not after a Hebrew letter's hyphen.
+  if (b === C.BA || (b === C.HY && a !== C.HY) || b === C.NS || a === C.BB) return false;
   if (i >= 2 && classes[i - 2] === C.HL && (a === C.HY || a === C.BA)) return false;
-  if (a === C.SY && b === C.HL) return false;
+  if (a === C.SY && ALPHA[b] === 1) return false; // Chromium keeps "and/or" whole
   // LB22 to LB25: inseparables, letters and numbers, prefixes and postfixes.
   if (b === C.IN) return false;
   if ((ALPHA[a] === 1 && b === C.NU) || (a === C.NU && ALPHA[b] === 1)) return false;
   if ((a === C.PR && IDEO[b] === 1) || (IDEO[a] === 1 && b === C.PO)) return false;
   if ((PREFIX_POSTFIX[a] === 1 && ALPHA[b] === 1) || (ALPHA[a] === 1 && PREFIX_POSTFIX[b] === 1)) return false;
-  if (lb25(a, b)) return false;
+  if (lb25(a, b, i >= 2 ? classes[i - 2] : -1)) return false;
   // LB26, LB27: Korean syllables.
   if (hangul(a, b)) return false;
   if ((HANGUL[a] === 1 && b === C.PO) || (a === C.PR && HANGUL[b] === 1)) return false;
