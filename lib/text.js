@@ -108,7 +108,7 @@ const PLAIN_WORD = /^[A-Za-z0-9]*$/;
 
 // A piece with every field it will have, so that all pieces share one shape.
 function newPiece(text, join) {
-  return { text, join, width: 0, contentWidth: 0, key: '', node: 0, leafNode: null, lineHeight: 0, gap: 0 };
+  return { text, join, width: 0, node: 0, leafNode: null };
 }
 
 function piecesOf(text) {
@@ -149,20 +149,18 @@ const SPACED_ROW = {};
 const SPACED_WRAPPER = { flexShrink: 1, minWidth: { value: 0, unit: 'px' }, flexDirection: 'row', flexWrap: 'wrap', alignItems: 'flex-start', alignContent: 'flex-start' };
 const SPACED_LEAF = { flexShrink: 0 };
 
-function shape(piece, gap) {
-  const join = piece.join && gap > 0;
-  piece.contentWidth = join ? piece.width + gap : piece.width;
-  piece.key = join ? `${piece.width}` : '';
-}
+// Whether the piece takes the gap back (a paragraph without gap needs not).
+const joined = (piece, gap) => piece.join && gap > 0;
+const contentWidth = (piece, gap) => (joined(piece, gap) ? piece.width + gap : piece.width);
 
 function rowStyle(piece, gap, wrapped) {
-  if (piece.key === '') return wrapped ? SPACED_WRAPPER : SPACED_ROW;
+  if (!joined(piece, gap)) return wrapped ? SPACED_WRAPPER : SPACED_ROW;
   const row = wrapped ? SPACED_WRAPPER : { flexShrink: 0, minWidth: px(0) };
   return { ...row, flexBasis: px(piece.width), margin: { right: -gap } };
 }
 
-function leafStyle(piece) {
-  return piece.key === '' ? SPACED_LEAF : { flexShrink: 0, minWidth: px(0), flexBasis: px(piece.width) };
+function leafStyle(piece, gap) {
+  return joined(piece, gap) ? { flexShrink: 0, minWidth: px(0), flexBasis: px(piece.width) } : SPACED_LEAF;
 }
 
 function px(value) {
@@ -234,7 +232,19 @@ function createText(tree, text, options) {
   const gap = gapOf(pieces, opts.spaceWidth);
   const style = paragraphStyle(opts, gap);
   const id = styled(() => tree.createNode(style));
-  const paragraph = { id, text, options: opts, styleKey: JSON.stringify(style), gap, wrapped: wrappedFor(opts.align), pieces: [], filler: null, busy: false };
+  const paragraph = {
+    id,
+    text,
+    options: opts,
+    styleKey: JSON.stringify(style),
+    gap,
+    wrapped: wrappedFor(opts.align),
+    pieces: [],
+    laidGap: gap, // the gap and the line height that the pieces' nodes have
+    laidLineHeight: opts.lineHeight,
+    filler: null,
+    busy: false,
+  };
   paragraphs(tree).set(id, paragraph);
   applyPieces(tree, paragraph, pieces);
   return id;
@@ -318,19 +328,23 @@ function updateText(tree, id, changes) {
 function applyPieces(tree, paragraph, pieces) {
   const { id, gap, wrapped } = paragraph;
   const lineHeight = paragraph.options.lineHeight;
-  for (const piece of pieces) shape(piece, gap);
   const old = paragraph.pieces;
+  const { laidGap, laidLineHeight } = paragraph;
+  paragraph.laidGap = gap;
+  paragraph.laidLineHeight = lineHeight;
   if (old.length === 0) {
     for (let i = 0; i < pieces.length; i++) {
-      const piece = pieces[i];
-      makePiece(tree, piece, lineHeight, gap, wrapped);
-      tree.insertChild(id, piece.node, i);
+      makePiece(tree, pieces[i], lineHeight, gap, wrapped);
+      tree.insertChild(id, pieces[i].node, i);
     }
     paragraph.pieces = pieces;
     updateFiller(tree, paragraph);
     return;
   }
-  const same = (a, b) => a.text === b.text && a.key === b.key && a.contentWidth === b.contentWidth && a.lineHeight === lineHeight && a.gap === gap;
+  // With the gap and the line height as they were, equal pieces keep their
+  // nodes as they are.
+  const settled = laidGap === gap && laidLineHeight === lineHeight;
+  const same = (a, b) => settled && a.text === b.text && a.join === b.join && a.width === b.width;
   let head = 0;
   while (head < old.length && head < pieces.length && same(old[head], pieces[head])) head++;
   let tail = 0;
@@ -342,12 +356,14 @@ function applyPieces(tree, paragraph, pieces) {
     const piece = pieces[head + k];
     const before = old[head + k];
     adopt(piece, before);
-    if (piece.key !== before.key || (piece.key !== '' && before.gap !== gap)) {
+    const join = joined(piece, gap);
+    if (join !== joined(before, laidGap) || (join && (piece.width !== before.width || gap !== laidGap))) {
       tree.setStyle(piece.node, rowStyle(piece, gap, wrapped));
-      if (wrapped) tree.setStyle(piece.leafNode, leafStyle(piece));
+      if (wrapped) tree.setStyle(piece.leafNode, leafStyle(piece, gap));
     }
-    if (piece.contentWidth !== before.contentWidth || before.lineHeight !== lineHeight) {
-      tree.setTextDimensions(wrapped ? piece.leafNode : piece.node, piece.contentWidth, lineHeight);
+    const width = contentWidth(piece, gap);
+    if (width !== contentWidth(before, laidGap) || lineHeight !== laidLineHeight) {
+      tree.setTextDimensions(wrapped ? piece.leafNode : piece.node, width, lineHeight);
     }
   }
   // Old nodes beyond those reused go; new pieces beyond them are made.
@@ -356,10 +372,6 @@ function applyPieces(tree, paragraph, pieces) {
     makePiece(tree, pieces[i], lineHeight, gap, wrapped);
     tree.insertChild(id, pieces[i].node, i);
   }
-  for (const piece of pieces) {
-    piece.lineHeight = lineHeight;
-    piece.gap = gap;
-  }
   paragraph.pieces = pieces;
   updateFiller(tree, paragraph);
 }
@@ -367,21 +379,16 @@ function applyPieces(tree, paragraph, pieces) {
 function adopt(piece, before) {
   piece.node = before.node;
   piece.leafNode = before.leafNode;
-  piece.lineHeight = before.lineHeight;
-  piece.gap = before.gap;
 }
 
 function makePiece(tree, piece, lineHeight, gap, wrapped) {
   piece.node = tree.createNode(rowStyle(piece, gap, wrapped));
-  piece.leafNode = null;
-  piece.lineHeight = lineHeight;
-  piece.gap = gap;
   if (!wrapped) {
-    tree.setTextDimensions(piece.node, piece.contentWidth, lineHeight);
+    tree.setTextDimensions(piece.node, contentWidth(piece, gap), lineHeight);
     return;
   }
-  piece.leafNode = tree.createNode(leafStyle(piece));
-  tree.setTextDimensions(piece.leafNode, piece.contentWidth, lineHeight);
+  piece.leafNode = tree.createNode(leafStyle(piece, gap));
+  tree.setTextDimensions(piece.leafNode, contentWidth(piece, gap), lineHeight);
   tree.insertChild(piece.node, piece.leafNode, 0);
 }
 
