@@ -239,3 +239,28 @@ test('getters of the changes that edit the paragraph are refused; the paragraph 
   assert.throws(() => updateText(tree, id, changes), /removeText: paragraph \d+ is being changed/);
   assert.deepEqual(laidOut(tree, id, 100), before);
 });
+
+test('any string, lone surrogates and controls included, makes pieces that hold all its text but the collapsed spaces', () => {
+  const { piecesOf } = require('../../lib/text.js');
+  let seed = 99;
+  const next = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+  };
+  const ranges = [[0x20, 0x7f], [0x0, 0x20], [0xa0, 0x2000], [0x2000, 0x2070], [0x3000, 0x3100], [0x4e00, 0x4e40], [0xac00, 0xac40], [0xd800, 0xe000], [0xfe00, 0xff70]];
+  const tree = new LayoutTree();
+  for (let round = 0; round < 300; round++) {
+    let text = '';
+    for (let i = next(40); i > 0; i--) {
+      const [low, high] = ranges[next(ranges.length)];
+      text += next(4) === 0 ? ' ' : String.fromCharCode(low + next(high - low));
+      if (next(10) === 0) text += String.fromCodePoint(0x1f300 + next(0x300));
+    }
+    const pieces = piecesOf(text);
+    assert.equal(pieces.map((p) => p.text).join(''), text.replace(/[ \t\n\r]+/g, ''), JSON.stringify(text));
+    assert.ok(pieces.every((p) => p.text !== ''), JSON.stringify(text));
+    const id = createText(tree, text, { measure: (t) => t.length * 3.3, lineHeight: 7 });
+    tree.computeLayout(id, next(100));
+    assert.equal(textLayout(tree, id).length, pieces.length);
+  }
+});
