@@ -61,26 +61,31 @@ function nonNegativeLength(name, value) {
 }
 
 // The options as the paragraph keeps them: every field checked, the defaults
-// filled in. `previous` holds the current ones when a paragraph is updated.
+// filled in. `previous` holds the current ones when a paragraph is updated:
+// a field left out keeps its value, and a space width given once stays when
+// the measure function changes (one that was measured is measured again).
 function readOptions(options, previous) {
   if (!isObject(options)) throw new TypeError(`options must be an object, got ${describe(options)}`);
-  const measure = options.measure !== undefined || previous === null ? options.measure : previous.measure;
+  const given = { measure: options.measure, lineHeight: options.lineHeight, align: options.align, style: options.style, spaceWidth: options.spaceWidth };
+  const kept = (field, initial) => (given[field] !== undefined ? given[field] : previous === null ? initial : previous[field]);
+  const measure = kept('measure', undefined);
   if (typeof measure !== 'function') throw new TypeError(`options.measure must be a function (text) => width, got ${describe(measure)}`);
-  const lineHeight = nonNegativeLength('lineHeight', options.lineHeight !== undefined || previous === null ? options.lineHeight : previous.lineHeight);
-  const align = options.align !== undefined ? options.align : previous === null ? 'left' : previous.align;
+  const lineHeight = nonNegativeLength('lineHeight', kept('lineHeight', undefined));
+  const align = kept('align', 'left');
   if (!ALIGNMENTS.includes(align)) {
     throw new TypeError(`options.align must be one of ${ALIGNMENTS.map((a) => `'${a}'`).join(', ')}, got ${describe(align)}`);
   }
-  let style = previous === null ? {} : previous.style;
-  if (options.style !== undefined) {
-    if (!isObject(options.style) || Array.isArray(options.style)) throw new TypeError(`options.style must be a LayoutStyle object, got ${describe(options.style)}`);
-    style = { ...options.style };
+  let style = kept('style', {});
+  if (given.style !== undefined) {
+    if (!isObject(style) || Array.isArray(style)) throw new TypeError(`options.style must be a LayoutStyle object, got ${describe(style)}`);
+    style = { ...style };
   }
+  const spaceWidthGiven = given.spaceWidth !== undefined || (previous !== null && previous.spaceWidthGiven);
   let spaceWidth;
-  if (options.spaceWidth !== undefined) spaceWidth = nonNegativeLength('spaceWidth', options.spaceWidth);
-  else if (previous !== null && options.measure === undefined) spaceWidth = previous.spaceWidth;
+  if (given.spaceWidth !== undefined) spaceWidth = nonNegativeLength('spaceWidth', given.spaceWidth);
+  else if (previous !== null && (spaceWidthGiven || given.measure === undefined)) spaceWidth = previous.spaceWidth;
   else spaceWidth = measured(measure, ' ');
-  return { measure, lineHeight, align, style, spaceWidth };
+  return { measure, lineHeight, align, style, spaceWidth, spaceWidthGiven };
 }
 
 function measured(measure, text) {

@@ -264,3 +264,21 @@ test('any string, lone surrogates and controls included, makes pieces that hold 
     assert.equal(textLayout(tree, id).length, pieces.length);
   }
 });
+
+test('an update keeps the options it leaves out; a space width given once stays', () => {
+  const tree = new LayoutTree();
+  const spaced = createText(tree, 'a b', { ...OPTIONS, spaceWidth: 30 });
+  updateText(tree, spaced, { measure: (t) => t.length * 10 });
+  const measuredSpace = createText(tree, 'a b', OPTIONS);
+  updateText(tree, measuredSpace, { measure: (t) => (t === ' ' ? 50 : t.length * 10) });
+  const gaps = [spaced, measuredSpace].map((id) => {
+    tree.computeLayout(id, 500);
+    const [first, second] = textLayout(tree, id);
+    return second.x - first.x - first.width;
+  });
+  assert.deepEqual(gaps, [30, 50]);
+  let reads = 0;
+  const counted = new Proxy({ measure: mono, lineHeight: 20 }, { get: (target, key) => (reads++, target[key]) });
+  createText(tree, 'x', counted);
+  assert.equal(reads, 5, 'each option is read once');
+});
