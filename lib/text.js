@@ -8,7 +8,7 @@
 // spaces, since the gap at a line's end is not counted as a trailing space
 // hangs (CSS Text 4.1.3). A piece that joins the next one without a space
 // (after a hyphen, between ideographs) takes the gap back with a negative
-// right margin.
+// right margin (see spacingOf).
 
 const { breakOpportunities } = require('./text/line-break.js');
 
@@ -113,7 +113,7 @@ const PLAIN_WORD = /^[A-Za-z0-9]*$/;
 
 // A piece with every field it will have, so that all pieces share one shape.
 function newPiece(text, join) {
-  return { text, join, width: 0, node: 0, leafNode: null };
+  return { text, join, width: 0, margin: 0, node: 0, leafNode: null };
 }
 
 function piecesOf(text) {
@@ -135,16 +135,46 @@ function piecesOf(text) {
   return out;
 }
 
-// The nodes of a piece: `row`, the style of its node in the paragraph's row,
-// the content width of its leaf and, when the piece is a wrapper around its
-// leaf, the leaf's style; `key` tells shapes apart. A joining piece's leaf is
-// one gap wider than its flex basis: its flex basis gives its box and place
-// on the line, the wider content keeps its min-content contribution (which a
-// wrapping row does not limit by the flex basis) at its own width despite the
-// negative margin.
-// DEVIATION: a piece that joins the next one counts one gap short when it
-// ends a line, so such a line may overflow by less than a space.
-//
+// How a paragraph spaces its pieces: the row's column gap, and the right
+// margins of the pieces that join the next one and of those before a space.
+// Most paragraphs take the space's width as the gap, and a joining piece
+// takes it back with a negative margin. A paragraph whose pieces mostly join
+// (Chinese or Japanese with a few spaces) has no gap, and a piece before a
+// space holds it as its margin.
+// DEVIATION: the flex line counts a piece's margin where it ends a line, so
+// a line may run past the paragraph's width by less than a space where it
+// ends at a joining piece (in a paragraph with the gap), or end one piece
+// early where the space after its last piece does not fit (in one without),
+// where CSS lets the space hang.
+function spacingOf(pieces, spaceWidth) {
+  let spaces = 0;
+  let joins = 0;
+  let narrow = false;
+  for (let i = 0; i < pieces.length - 1; i++) {
+    if (pieces[i].join) joins++;
+    else {
+      spaces++;
+      narrow ||= pieces[i].width < spaceWidth;
+    }
+  }
+  if (spaces === 0 || spaceWidth === 0) return { gap: 0, join: 0, space: 0 };
+  // A margin is taken out of the content (see setMargins), which a piece
+  // narrower than the space does not have.
+  if (joins > spaces && !narrow) return { gap: 0, join: 0, space: spaceWidth };
+  return { gap: spaceWidth, join: -spaceWidth, space: 0 };
+}
+
+// A piece with a margin has its width as its flex basis and its width less
+// the margin as its content: the flex basis gives its box and its place on
+// the line, the content keeps its min-content contribution (which a wrapping
+// row does not limit by the flex basis) at its width, margin included.
+function setMargins(pieces, spacing) {
+  const last = pieces.length - 1;
+  for (let i = 0; i < pieces.length; i++) pieces[i].margin = i === last ? 0 : pieces[i].join ? spacing.join : spacing.space;
+}
+
+const contentWidth = (piece) => piece.width - piece.margin;
+
 // Centred and right-aligned pieces are wrappers that may shrink to their line,
 // so that a piece wider than its line stays at the line's start, where CSS
 // Text 7.1 puts an overflowing line, while its leaf keeps its own width.
@@ -154,18 +184,14 @@ const SPACED_ROW = {};
 const SPACED_WRAPPER = { flexShrink: 1, minWidth: { value: 0, unit: 'px' }, flexDirection: 'row', flexWrap: 'wrap', alignItems: 'flex-start', alignContent: 'flex-start' };
 const SPACED_LEAF = { flexShrink: 0 };
 
-// Whether the piece takes the gap back (a paragraph without gap needs not).
-const joined = (piece, gap) => piece.join && gap > 0;
-const contentWidth = (piece, gap) => (joined(piece, gap) ? piece.width + gap : piece.width);
-
-function rowStyle(piece, gap, wrapped) {
-  if (!joined(piece, gap)) return wrapped ? SPACED_WRAPPER : SPACED_ROW;
+function rowStyle(piece, wrapped) {
+  if (piece.margin === 0) return wrapped ? SPACED_WRAPPER : SPACED_ROW;
   const row = wrapped ? SPACED_WRAPPER : { flexShrink: 0, minWidth: px(0) };
-  return { ...row, flexBasis: px(piece.width), margin: { right: -gap } };
+  return { ...row, flexBasis: px(piece.width), margin: { right: piece.margin } };
 }
 
-function leafStyle(piece, gap) {
-  return joined(piece, gap) ? { flexShrink: 0, minWidth: px(0), flexBasis: px(piece.width) } : SPACED_LEAF;
+function leafStyle(piece) {
+  return piece.margin === 0 ? SPACED_LEAF : { flexShrink: 0, minWidth: px(0), flexBasis: px(piece.width) };
 }
 
 function px(value) {
@@ -234,19 +260,18 @@ function createText(tree, text, options) {
   checkText(text);
   const opts = readOptions(options, null);
   const pieces = measurePieces(text, opts.measure, null);
-  const gap = gapOf(pieces, opts.spaceWidth);
-  const style = paragraphStyle(opts, gap);
+  const spacing = spacingOf(pieces, opts.spaceWidth);
+  const style = paragraphStyle(opts, spacing.gap);
   const id = styled(() => tree.createNode(style));
   const paragraph = {
     id,
     text,
     options: opts,
     styleKey: JSON.stringify(style),
-    gap,
+    spacing,
     wrapped: wrappedFor(opts.align),
     pieces: [],
-    laidGap: gap, // the gap and the line height that the pieces' nodes have
-    laidLineHeight: opts.lineHeight,
+    laidLineHeight: opts.lineHeight, // the line height that the pieces' leaves have
     filler: null,
     busy: false,
   };
@@ -264,12 +289,6 @@ function styled(call) {
     if (!(error instanceof Error) || typeof error.code !== 'string') throw error;
     throw new TypeError(`options.style is no LayoutStyle: ${error.message}`, { cause: error });
   }
-}
-
-// A paragraph without spaces between its pieces needs no gap at all, and
-// then its joining pieces need no margin.
-function gapOf(pieces, spaceWidth) {
-  return pieces.some((piece, i) => !piece.join && i < pieces.length - 1) ? spaceWidth : 0;
 }
 
 function wrappedFor(align) {
@@ -308,9 +327,9 @@ function updateText(tree, id, changes) {
     paragraph.busy = false;
   }
   tree.getChildCount(id); // the paragraph's node must still be in the tree
-  const gap = gapOf(pieces, opts.spaceWidth);
-  if (opts.style !== paragraph.options.style || opts.align !== paragraph.options.align || gap !== paragraph.gap) {
-    const style = paragraphStyle(opts, gap);
+  const spacing = spacingOf(pieces, opts.spaceWidth);
+  if (opts.style !== paragraph.options.style || opts.align !== paragraph.options.align || spacing.gap !== paragraph.spacing.gap) {
+    const style = paragraphStyle(opts, spacing.gap);
     const styleKey = JSON.stringify(style);
     if (styleKey !== paragraph.styleKey) styled(() => tree.setStyle(id, style));
     paragraph.styleKey = styleKey;
@@ -322,34 +341,33 @@ function updateText(tree, id, changes) {
   }
   paragraph.text = text;
   paragraph.options = opts;
-  paragraph.gap = gap;
+  paragraph.spacing = spacing;
   applyPieces(tree, paragraph, pieces);
 }
 
 // Brings the paragraph's nodes to `pieces`: the pieces equal at the start
 // and at the end keep their nodes untouched, those between reuse the old
 // nodes in order, restyled or resized only where they differ. A change of
-// the gap or the line height reaches every piece.
+// the line height reaches every piece.
 function applyPieces(tree, paragraph, pieces) {
-  const { id, gap, wrapped } = paragraph;
+  const { id, wrapped } = paragraph;
   const lineHeight = paragraph.options.lineHeight;
+  setMargins(pieces, paragraph.spacing);
   const old = paragraph.pieces;
-  const { laidGap, laidLineHeight } = paragraph;
-  paragraph.laidGap = gap;
+  const { laidLineHeight } = paragraph;
   paragraph.laidLineHeight = lineHeight;
   if (old.length === 0) {
     for (let i = 0; i < pieces.length; i++) {
-      makePiece(tree, pieces[i], lineHeight, gap, wrapped);
+      makePiece(tree, pieces[i], lineHeight, wrapped);
       tree.insertChild(id, pieces[i].node, i);
     }
     paragraph.pieces = pieces;
     updateFiller(tree, paragraph);
     return;
   }
-  // With the gap and the line height as they were, equal pieces keep their
-  // nodes as they are.
-  const settled = laidGap === gap && laidLineHeight === lineHeight;
-  const same = (a, b) => settled && a.text === b.text && a.join === b.join && a.width === b.width;
+  // With the line height as it was, equal pieces keep their nodes as they are.
+  const settled = laidLineHeight === lineHeight;
+  const same = (a, b) => settled && a.text === b.text && a.margin === b.margin && a.width === b.width;
   let head = 0;
   while (head < old.length && head < pieces.length && same(old[head], pieces[head])) head++;
   let tail = 0;
@@ -361,20 +379,18 @@ function applyPieces(tree, paragraph, pieces) {
     const piece = pieces[head + k];
     const before = old[head + k];
     adopt(piece, before);
-    const join = joined(piece, gap);
-    if (join !== joined(before, laidGap) || (join && (piece.width !== before.width || gap !== laidGap))) {
-      tree.setStyle(piece.node, rowStyle(piece, gap, wrapped));
-      if (wrapped) tree.setStyle(piece.leafNode, leafStyle(piece, gap));
+    if (piece.margin !== before.margin || (piece.margin !== 0 && piece.width !== before.width)) {
+      tree.setStyle(piece.node, rowStyle(piece, wrapped));
+      if (wrapped) tree.setStyle(piece.leafNode, leafStyle(piece));
     }
-    const width = contentWidth(piece, gap);
-    if (width !== contentWidth(before, laidGap) || lineHeight !== laidLineHeight) {
-      tree.setTextDimensions(wrapped ? piece.leafNode : piece.node, width, lineHeight);
+    if (contentWidth(piece) !== contentWidth(before) || lineHeight !== laidLineHeight) {
+      tree.setTextDimensions(wrapped ? piece.leafNode : piece.node, contentWidth(piece), lineHeight);
     }
   }
   // Old nodes beyond those reused go; new pieces beyond them are made.
   removePieces(tree, paragraph, head + reused, old.length - tail);
   for (let i = head + reused; i < pieces.length - tail; i++) {
-    makePiece(tree, pieces[i], lineHeight, gap, wrapped);
+    makePiece(tree, pieces[i], lineHeight, wrapped);
     tree.insertChild(id, pieces[i].node, i);
   }
   paragraph.pieces = pieces;
@@ -386,14 +402,14 @@ function adopt(piece, before) {
   piece.leafNode = before.leafNode;
 }
 
-function makePiece(tree, piece, lineHeight, gap, wrapped) {
-  piece.node = tree.createNode(rowStyle(piece, gap, wrapped));
+function makePiece(tree, piece, lineHeight, wrapped) {
+  piece.node = tree.createNode(rowStyle(piece, wrapped));
   if (!wrapped) {
-    tree.setTextDimensions(piece.node, contentWidth(piece, gap), lineHeight);
+    tree.setTextDimensions(piece.node, contentWidth(piece), lineHeight);
     return;
   }
-  piece.leafNode = tree.createNode(leafStyle(piece, gap));
-  tree.setTextDimensions(piece.leafNode, contentWidth(piece, gap), lineHeight);
+  piece.leafNode = tree.createNode(leafStyle(piece));
+  tree.setTextDimensions(piece.leafNode, contentWidth(piece), lineHeight);
   tree.insertChild(piece.node, piece.leafNode, 0);
 }
 
@@ -415,7 +431,7 @@ function updateFiller(tree, paragraph) {
     paragraph.filler = null;
     return;
   }
-  const style = fillerStyle(paragraph.gap);
+  const style = fillerStyle(paragraph.spacing.gap);
   if (paragraph.filler === null) {
     paragraph.filler = { node: tree.createNode(style), style };
   } else {
@@ -463,4 +479,13 @@ function removeText(tree, id) {
   paragraphsOf.get(tree).delete(id);
 }
 
-module.exports = { createText, updateText, textLayout, removeText, piecesOf };
+// The right margins that a text's pieces get, for the tests that tell the
+// known difference of the margins from faults.
+function marginsOf(text, widthOf, spaceWidth) {
+  const pieces = piecesOf(text);
+  for (const piece of pieces) piece.width = widthOf(piece.text);
+  setMargins(pieces, spacingOf(pieces, spaceWidth));
+  return pieces.map((piece) => piece.margin);
+}
+
+module.exports = { createText, updateText, textLayout, removeText, piecesOf, marginsOf };

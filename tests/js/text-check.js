@@ -6,7 +6,7 @@
 const path = require('node:path');
 const fs = require('node:fs');
 const { LayoutTree, createText, updateText, textLayout } = require('../..');
-const { piecesOf } = require('../../lib/text');
+const { piecesOf, marginsOf } = require('../../lib/text');
 const { roundedLayouts, roundHalfAway, preOrder, TIE_MARGIN } = require('../../tools/fixtures/fixtures');
 
 const FIXTURE_DIR = path.join(__dirname, '..', 'text-fixtures');
@@ -80,14 +80,16 @@ function build(tree, c, widthOf, edited) {
 const FIELDS = ['x', 'y', 'width', 'height'];
 
 // Whether the first piece of a paragraph that differs from the browser's
-// (by more than the 1 px of width drift) is
-// on a line of ours where joined pieces (no space between them) make the
-// known difference: the line ends with a piece that joins the next one (it
-// counts one space short there), or, in a justified line, holds a join (the
-// row spreads the free space between joined pieces too). Any other first
+// (by more than the 1 px of width drift) shows the known difference of the
+// pieces' margins (see spacingOf in lib/text.js): a line counts the margin
+// of the piece it ends with, so the piece has a margin, or the line of ours
+// it is on ends with a piece that has one or before one that has one (which
+// our line left for the next); or, justified, the line holds a join (the row
+// spreads the free space between joined pieces too). Any other first
 // difference is a failure.
 function joinDeviation(node, ours, theirs) {
   const joins = piecesOf(node.text).map((piece) => piece.join);
+  const margins = marginsOf(node.text, (text) => node.widths[text], node.widths[' ']);
   // The first piece that is off by more than the 1 px of width drift.
   const off = (piece, i, field, j) => {
     const d = Math.abs(piece[field] - theirs[i].expected[j]);
@@ -98,7 +100,7 @@ function joinDeviation(node, ours, theirs) {
   const line = ours[k].line;
   const onLine = ours.map((piece, i) => i).filter((i) => ours[i].line === line);
   const last = onLine[onLine.length - 1];
-  if (joins[last] && last + 1 < ours.length) return true;
+  if (margins[k] !== 0 || margins[last] !== 0 || (last + 1 < margins.length && margins[last + 1] !== 0)) return true;
   return node.align === 'justify' && onLine.slice(0, -1).some((i) => joins[i]);
 }
 const BOX_FIELDS = require('../../src/layout/layout_fields.json');

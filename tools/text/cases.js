@@ -112,6 +112,21 @@ function gridCase(rng, font, name) {
   };
 }
 
+// Chinese and Japanese sentences with a few words of Latin letters between
+// spaces, as user interfaces write them.
+const IDEOGRAPHS = [...'使用构建用户界面的组件文本换行布局浏览器测量宽度高度日本語のテキストを表示します東京都'];
+function cjkSentence(rng) {
+  const parts = [];
+  for (let i = rng.int(1, 5); i > 0; i--) {
+    let run = '';
+    for (let k = rng.int(2, 14); k > 0; k--) run += rng.pick(IDEOGRAPHS);
+    if (rng.next() < 0.3) run += rng.pick(['，', '。', '、']);
+    parts.push(run);
+    if (rng.next() < 0.6) parts.push(rng.pick(['React', 'CSS', 'flex', 'API', 'JavaScript', 'UI', 'v2.0']));
+  }
+  return parts.join(' ');
+}
+
 const PUNCTUATION = ['(see', 'it)', '"quoted"', '-5', '-abc', 'a-1', '3.14', '$20', '50%', 'x—y', '!', '?', 'e.g.', 'end.', 'one,', 'A/B', '( x )', 'co-op.'];
 
 function punctuationCase(rng, name) {
@@ -156,6 +171,11 @@ function textGroups() {
     group('mono-spaces', 25, (rng, name) => blockCase(rng, MONO, name, { spaces: 0.4 })),
     { group: 'mono-min-content', cases: minContentCases() },
     group('mono-punctuation', 30, (rng, name) => punctuationCase(rng, name)),
+    group('mono-cjk-sentences', 30, (rng, name) => {
+      const c = blockCase(rng, MONO, name, {}, rng.pick(ALIGNS));
+      c.root.children[0].text = cjkSentence(rng);
+      return c;
+    }),
     group('sans-block', 40, (rng, name) => blockCase(rng, SANS, name, { hyphens: 0.05 }, rng.pick(ALIGNS))),
     group('sans-row', 30, (rng, name) => rowCase(rng, SANS, name)),
     group('sans-column', 20, (rng, name) => columnCase(rng, SANS, name)),
