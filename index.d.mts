@@ -2,7 +2,7 @@
 // object that require('pavona_layout') returns.
 import * as pavona from './index.js';
 export default pavona;
-export { LayoutTree, toSVG } from './index.js';
+export { LayoutTree, toSVG, createText, updateText, textLayout, removeText } from './index.js';
 export type {
   AlignContent,
   AlignItems,
@@ -23,4 +23,8 @@ export type {
   PerNode,
   Position,
   SVGOptions,
+  TextAlign,
+  TextChanges,
+  TextOptions,
+  TextPiece,
 } from './index.js';

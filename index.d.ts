@@ -321,3 +321,65 @@ export interface SVGOptions {
  *         disagrees with the tree; the tree's own errors (an unknown id) unchanged.
  */
 export function toSVG(tree: LayoutTree, rootId: number, options?: SVGOptions): string;
+
+/** How the lines of a paragraph sit in its width; `'justify'` leaves the last line at the left, as CSS does. */
+export type TextAlign = 'left' | 'center' | 'right' | 'justify';
+
+/** Options of {@link createText}. */
+export interface TextOptions {
+  /** The width of a run of text in the tree's units (floats welcome); called once per distinct piece of text. */
+  measure: (text: string) => number;
+  /** The height of every line. */
+  lineHeight: number;
+  /** The width of a space, the gap between words; default `measure(' ')`. */
+  spaceWidth?: number;
+  /** Default `'left'`. */
+  align?: TextAlign;
+  /**
+   * How the paragraph sits in its parent: width, flexGrow, margin, padding and the like. The paragraph's own
+   * display, flexDirection, flexWrap, justifyContent, alignItems, alignContent, gap, columnGap and rowGap win
+   * over the same fields here.
+   */
+  style?: LayoutStyle;
+}
+
+/** Changes of {@link updateText}: the new text, any option to change, or both. */
+export interface TextChanges extends Partial<TextOptions> {
+  /** The paragraph's new text. */
+  text?: string;
+}
+
+/** One laid-out piece of text: a word, or part of one where a line may break inside it (after a hyphen, between ideographs). */
+export interface TextPiece {
+  /** The piece's text, without the collapsed space after it. */
+  text: string;
+  /** Offset of the piece's box from the paragraph's border box, a whole number by the rounding of getLayout. */
+  x: number;
+  /** Offset of the top of the piece's line from the paragraph's border box, a whole number. */
+  y: number;
+  /** The piece's measured width, a whole number by the rounding of getLayout. */
+  width: number;
+  /** The line height, rounded. */
+  height: number;
+  /** The index of the piece's line, from 0. */
+  line: number;
+}
+
+/**
+ * Creates a paragraph of `text` in `tree` and returns its node id, to be inserted like any node. Spaces, tabs
+ * and newlines collapse as in CSS `white-space: normal`; lines break at spaces, after hyphens between letters
+ * and between ideographs (UAX #14). Throws a TypeError naming the option that is wrong.
+ */
+export function createText(tree: LayoutTree, text: string, options: TextOptions): number;
+
+/**
+ * Changes a paragraph's text or options; it keeps its id and place, and the leaves of unchanged pieces are
+ * kept, so the next computeLayout lays out only what changed.
+ */
+export function updateText(tree: LayoutTree, id: number, changes: TextChanges): void;
+
+/** After a computeLayout that covered the paragraph: its pieces of text in reading order. */
+export function textLayout(tree: LayoutTree, id: number): TextPiece[];
+
+/** Removes a paragraph and every node of its pieces from the tree. */
+export function removeText(tree: LayoutTree, id: number): void;

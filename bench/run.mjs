@@ -18,6 +18,7 @@ import { fileURLToPath } from 'node:url';
 import { fixed, group } from './format.mjs';
 import { gcMemory, gcMemoryLines } from './gc-memory.mjs';
 import { targetRows } from './targets.mjs';
+import { textLines } from './text.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -198,6 +199,8 @@ results.counts = layoutCounts();
 log('deepest chain that yoga-layout lays out ...');
 results.chains.yoga = deepestChain('yoga', 100, 100000);
 results.gcMemory = gcMemory(quick ? [10000] : [10000, 100000], log);
+log('paragraphs (text.mjs) ...');
+results.text = worker(['--json', `--cycles=${quick ? 10 : 30}`], 'text.mjs');
 
 // ---------------------------------------------------------------------------
 // Tables.
@@ -333,6 +336,10 @@ print(`deepest chain that yoga-layout lays out: ${chain.deepest ? group(chain.de
 
 print();
 for (const line of gcMemoryLines(results.gcMemory)) print(line);
+
+print();
+if (results.text.error) print(`paragraphs: not measured: ${results.text.error}`);
+else for (const line of textLines(results.text)) print(line);
 
 print();
 print('summary per tree and size: ratio yoga-layout / pavona_layout');

@@ -34,7 +34,10 @@ node by node. A case is JSON in the format of the conformance fixtures:
 and "available" may be left out when --width is given. The root is sized to
 its content within the available space: give it a width of 100% to fill it.
 "style" takes a LayoutStyle exactly as LayoutTree.createNode does; "text" is
-the measured [width, height] of a leaf; "children" lists child nodes; "name"
+the measured [width, height] of a leaf, or a string: a paragraph laid out with
+createText (docs/text.md) in the case's "font", { "advance": A, "lineHeight": L }
+or { "family": "DejaVu Sans Mono", "size": S, "lineHeight": L }, with its
+"align" ("left", "center", "right", "justify"); "children" lists child nodes; "name"
 labels the node. Other fields (tags, expected, ...) are ignored. A style
 field, keyword or unit that layout does not know is reported on standard
 error as a warning and the layout goes on.

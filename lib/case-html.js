@@ -4,8 +4,11 @@
 // viewer's HTML view and compare mode. The mapping from our style vocabulary
 // to CSS lives here and nowhere else: keywords, units and fallbacks follow
 // the style translation of the addon. Every node is a border-box element,
-// every text leaf holds one child of its measured size, and the root is an
+// every text leaf holds one child of its measured size, a paragraph its text
+// in the case's font (lib/case-font.js), and the root is an
 // inline-level box inside a containing block of the available size.
+
+const { resolveFont } = require('./case-font.js');
 
 const SEL_NODE = 'data-node';
 const SEL_TEXT = 'data-text';
@@ -148,9 +151,23 @@ function textElement(text) {
   );
 }
 
-function nodeElement(node, isRoot) {
+// A paragraph node ("text" a string): a block in the case's font whose text
+// the browser wraps, as createText lays it out.
+const TEXT_ALIGN = new Set(['left', 'center', 'right', 'justify']);
+function paragraphElement(node, font, isRoot) {
+  const display = isRoot ? 'display:inline-block' : 'display:block';
+  const align = TEXT_ALIGN.has(node.align) ? node.align : 'left';
+  const css =
+    `${declarations(node.style ?? {}, isRoot).replace(/display:[a-z-]+/, display)};font-family:'${font.family}',monospace;` +
+    `font-size:${num(font.size)}px;line-height:${num(font.lineHeight)}px;white-space:normal;text-align:${align}`;
+  const text = node.text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+  return `<div ${SEL_NODE} style="${css}">${text}</div>`;
+}
+
+function nodeElement(node, isRoot, font) {
+  if (typeof node.text === 'string') return paragraphElement(node, font, isRoot);
   const children = node.children ?? [];
-  const inner = children.length === 0 ? textElement(node.text) : children.map((c) => nodeElement(c, false)).join('');
+  const inner = children.length === 0 ? textElement(node.text) : children.map((c) => nodeElement(c, false, font)).join('');
   return `<div ${SEL_NODE} style="${declarations(node.style ?? {}, isRoot)}">${inner}</div>`;
 }
 
@@ -161,7 +178,8 @@ function caseMarkup(layoutCase) {
   const block =
     `width:${num(width)}px;height:${height === null ? 'auto' : `${num(height)}px`};` +
     'margin:0;padding:0;border:0;line-height:0;display:block;box-sizing:content-box';
-  return `<div id="containing-block" style="${block}">${nodeElement(layoutCase.root, true)}</div>`;
+  const font = layoutCase.font === undefined ? null : resolveFont(layoutCase.font);
+  return `<div id="containing-block" style="${block}">${nodeElement(layoutCase.root, true, font)}</div>`;
 }
 
 // The whole page of a case.

@@ -2,12 +2,17 @@
 // One layout case in the format of the conformance fixtures:
 //   { "available": { "width": W, "height": H | null },
 //     "root": { "style": {...}, "text": [w, h], "children": [NODE, ...] } }
+// A node whose "text" is a string is a paragraph laid out by createText, with
+// the case's "font" (lib/case-font.js) and its own "align".
 // A node may carry a "name" (its label in the viewer). Other fields ("tags",
 // "browser", "expected", ...) are allowed and ignored. This module checks the
 // structure and the type of every style value, naming the JSON path of any
 // value that is wrong, and builds the case into a LayoutTree.
 
 const { parseJson } = require('./json-error.js');
+const { resolveFont } = require('./case-font.js');
+
+const ALIGNMENTS = ['left', 'center', 'right', 'justify'];
 
 class CaseError extends Error {
   constructor(message, path, code) {
@@ -182,7 +187,9 @@ function checkCase(value, { widthGiven = false } = {}) {
     }
     if (node.style !== undefined) checkStyle(node.style, at('.style'), warn);
     if (node.name !== undefined && typeof node.name !== 'string') throw new CaseError(`expected a string, got ${kindOf(node.name)}`, at('.name'));
-    if (node.text !== undefined) {
+    if (typeof node.text === 'string') {
+      checkParagraph(value, node, at);
+    } else if (node.text !== undefined) {
       const { text } = node;
       if (!Array.isArray(text) || text.length !== 2 || typeof text[0] !== 'number' || typeof text[1] !== 'number') {
         throw new CaseError(`expected [width, height], two numbers, got ${Array.isArray(text) ? JSON.stringify(text) : kindOf(text)}`, at('.text'));
@@ -196,6 +203,15 @@ function checkCase(value, { widthGiven = false } = {}) {
   return warnings;
 }
 
+// A paragraph node: a font for the case, an alignment, no children.
+function checkParagraph(testCase, node, at) {
+  if (testCase.font === undefined) throw new CaseError('missing: a case with paragraphs ("text" a string) needs a font { "advance", "lineHeight" } or { "family", "size", "lineHeight" }', 'font');
+  const font = resolveFont(testCase.font);
+  if (font.error) throw new CaseError(`${font.error}, got ${got(font.value)}`, font.path);
+  if (node.align !== undefined && !ALIGNMENTS.includes(node.align)) throw new CaseError(`expected one of ${ALIGNMENTS.map((a) => JSON.stringify(a)).join(', ')}, got ${kindOf(node.align)}`, at('.align'));
+  if ((node.children ?? []).length > 0) throw new CaseError('a paragraph ("text" a string) has no children', at('.children'));
+}
+
 // Runs one call of the LayoutTree, turning the addon's error into a CaseError
 // on the node's path that keeps the addon's message and code.
 function attempt(where, action) {
@@ -207,11 +223,18 @@ function attempt(where, action) {
   }
 }
 
+function createParagraph(tree, node, font) {
+  const { createText } = require('./text.js');
+  const { advance, lineHeight } = resolveFont(font);
+  const measure = (text) => [...text].length * advance;
+  return createText(tree, node.text, { measure, lineHeight, spaceWidth: advance, align: node.align ?? 'left', style: node.style ?? {} });
+}
+
 /**
  * Builds a checked case into `tree` and lays it out. Returns the root id and,
  * in depth-first pre-order (root first, as the fixtures list their expected
  * boxes), one record per node: { id, depth, index, parent, children, name,
- * style } with `parent` the parent's record (null for the root), `index` the
+ * style }, and `paragraph` true for a paragraph (textLayout gives its words) with `parent` the parent's record (null for the root), `index` the
  * position among its siblings, `children` the child ids and `name` and
  * `style` the node's own (`name` undefined when it has none); pathOf(record)
  * names it. An error names `source` (the input's name) when it is given.
@@ -225,9 +248,14 @@ function buildCase(tree, testCase) {
   const stack = [{ node: testCase.root, depth: 0, index: 0, parent: null }];
   while (stack.length > 0) {
     const { node, depth, index, parent } = stack.pop();
-    const record = { id: null, depth, index, parent, children: [], name: node.name, style: node.style };
-    record.id = attempt(() => `${pathOf(record)}.style`, () => tree.createNode(node.style ?? {}));
-    if (node.text !== undefined) attempt(() => `${pathOf(record)}.text`, () => tree.setTextDimensions(record.id, node.text[0], node.text[1]));
+    const record = { id: null, depth, index, parent, children: [], name: node.name, style: node.style, paragraph: false };
+    if (typeof node.text === 'string') {
+      record.paragraph = true;
+      record.id = attempt(() => `${pathOf(record)}.style`, () => createParagraph(tree, node, testCase.font));
+    } else {
+      record.id = attempt(() => `${pathOf(record)}.style`, () => tree.createNode(node.style ?? {}));
+    }
+    if (node.text !== undefined && !record.paragraph) attempt(() => `${pathOf(record)}.text`, () => tree.setTextDimensions(record.id, node.text[0], node.text[1]));
     nodes.push(record);
     if (parent) {
       attempt(() => pathOf(record), () => tree.insertChild(parent.id, record.id, parent.children.length));

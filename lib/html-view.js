@@ -10,6 +10,8 @@
 // either view highlights it in both and shows its style and both boxes.
 
 const { caseMarkup } = require('./case-html.js');
+const { resolveFont } = require('./case-font.js');
+const { textLayout } = require('./text.js');
 const { pathOf } = require('./case.js');
 const { escapeXml: escapeHtml, BORDER_FILL, PADDING_FILL, CONTENT_FILLS, OUTLINE } = require('./svg.js');
 
@@ -64,6 +66,21 @@ function oursMarkup(data) {
   return { markup: boxes.join(''), left, top, right, bottom };
 }
 
+// The words of our paragraphs, each at the place textLayout gives it, in the
+// case's font.
+function wordsMarkup(tree, nodes, data, font) {
+  const spans = [];
+  nodes.forEach((node, i) => {
+    if (!node.paragraph) return;
+    const { family, size, lineHeight } = resolveFont(font);
+    for (const piece of textLayout(tree, node.id)) {
+      const place = `left:${data[i].ax + piece.x}px;top:${data[i].ay + piece.y}px;line-height:${lineHeight}px`;
+      spans.push(`<span class="word" style="${place};font:${size}px '${family}',monospace">${escapeHtml(piece.text)}</span>`);
+    }
+  });
+  return spans.join('');
+}
+
 // The padding area in its fill and the content area in the depth tint, as
 // in the SVG picture; the border area shows through the border colour.
 const areaFills = (tint) => `linear-gradient(${tint},${tint}) content-box,${PADDING_FILL} padding-box`;
@@ -102,6 +119,7 @@ section h2{font-size:12px;font-weight:600;margin:0 0 6px;color:#555;text-transfo
 #css-view [data-text]{background-color:${TEXT_FILL}}
 #css-view [data-label]::before{content:attr(data-label);position:absolute;left:0;top:0;max-width:100%;overflow:hidden;font:${LABEL_FONT};white-space:nowrap;color:#2c4f85;padding:0 2px;box-sizing:border-box;pointer-events:none}
 ${CONTENT_FILLS.map((fill, depth) => `#css-view .d${depth}{background:${areaFills(fill)}}`).join('')}
+#ours-view .word{position:absolute;white-space:pre;pointer-events:none;color:#1a202c}
 #ours-view .box{position:absolute;box-sizing:border-box;border-style:solid;border-color:${BORDER_FILL}cc;background-clip:border-box;outline:1px solid ${OUTLINE}80;outline-offset:-1px;overflow:hidden}
 #ours-view .label{position:absolute;left:0;top:0;max-width:100%;overflow:hidden;font:${LABEL_FONT};white-space:nowrap;color:#2c4f85;padding:0 2px;box-sizing:border-box}
 #css-view [data-node].differs,#ours-view .box.differs{outline:2px solid #d0262d;outline-offset:-1px}
@@ -328,7 +346,7 @@ function htmlView(tree, testCase, nodes, title, { scale = 1 } = {}) {
     `<div class="stage" style="width:${stageWidth * scale}px;height:${stageHeight * scale}px">` +
     `<div class="zoom" style="width:${stageWidth}px;height:${stageHeight}px;transform:scale(${scale});--label:${10 / scale}px">` +
     `<div class="origin" style="left:${ox}px;top:${oy}px">${content}</div></div></div>`;
-  const cssCase = { available: { width, height: height ?? null }, root: testCase.root };
+  const cssCase = { available: { width, height: height ?? null }, root: testCase.root, font: testCase.font };
   const key = [
     ['border', BORDER_FILL],
     ['padding', PADDING_FILL],
@@ -348,7 +366,7 @@ function htmlView(tree, testCase, nodes, title, { scale = 1 } = {}) {
     '<div class="panel" id="differences-panel" hidden><h2>differences (click one to select its node)</h2><ol id="differences"></ol></div>',
     '<div id="layout"><div id="views">',
     `<section id="css-view"><h2>browser (CSS)</h2>${stage(caseMarkup(cssCase))}</section>`,
-    `<section id="ours-view"><h2>pavona_layout</h2>${stage(ours.markup)}</section>`,
+    `<section id="ours-view"><h2>pavona_layout</h2>${stage(ours.markup + wordsMarkup(tree, nodes, data, testCase.font))}</section>`,
     '</div><aside><div class="panel" id="info"></div></aside></div></main>',
     `<script type="application/json" id="case-data">${scriptJson({ fields: FIELDS, tints: CONTENT_FILLS.length, scale, nodes: data })}</script>`,
     `<script>(${pageScript.toString()})();</script>`,

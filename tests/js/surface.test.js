@@ -30,11 +30,12 @@ test('the addon exports LayoutTree alone; index.js and index.mjs re-export it', 
   const addon = require(ADDON_FILE);
   assert.deepEqual(Reflect.ownKeys(addon), ['LayoutTree']);
   assert.equal(addon.LayoutTree.name, 'LayoutTree');
-  assert.deepEqual(Object.keys(require('../../index.js')), ['LayoutTree', 'toSVG']);
+  assert.deepEqual(Object.keys(require('../../index.js')), ['LayoutTree', 'toSVG', 'createText', 'updateText', 'textLayout', 'removeText']);
   assert.equal(require('../../index.js').LayoutTree, addon.LayoutTree);
   const esm = await import('../../index.mjs');
   assert.equal(esm.LayoutTree, addon.LayoutTree);
   assert.equal(esm.toSVG, require('../../index.js').toSVG);
+  for (const name of ['createText', 'updateText', 'textLayout', 'removeText']) assert.equal(esm[name], require('../../index.js')[name]);
 });
 
 test('the prototype holds the twelve methods in table order, attributes 7; no statics', () => {
