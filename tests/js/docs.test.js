@@ -6,7 +6,7 @@
 //   ts        type-checked together with tsc --strict in the same project
 //   console   lines "$ npx pavona-layout ARGS" run the viewer in that project (ARGS split at spaces); the lines
 //             below each, up to the next "$ ", are what it prints ("Chromium N" stands for any version)
-//   sh, text  shown, not run (installs, builds, long suites; output)
+//   sh, text, json  shown, not run (installs, builds, long suites; output; case files)
 // Relative links of the same files must name files that the packed tarball holds, and anchors must name headings.
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -75,7 +75,7 @@ const all = DOCS.flatMap((file) => codeBlocks(fs.readFileSync(path.join(ROOT, fi
 const where = (block) => `${block.file}:${block.line}`;
 
 test('every code block is marked with a language this test knows', () => {
-  for (const block of all) assert.ok(['js', 'mjs', 'ts', 'console', 'sh', 'text'].includes(block.language), `${where(block)}: fence language "${block.language}"`);
+  for (const block of all) assert.ok(['js', 'mjs', 'ts', 'console', 'sh', 'text', 'json'].includes(block.language), `${where(block)}: fence language "${block.language}"`);
 });
 
 test('JavaScript blocks run unchanged and print the text that follows them', { skip: noLinks }, () => {
