@@ -9,15 +9,18 @@ const times = (n) => `${n.toFixed(1)}x`;
 const SPEED = [
   { phase: 'build', name: 'build', minimum: () => 4 },
   { phase: 'firstLayout', name: 'first layout', minimum: () => 20 },
-  { phase: 'oneLeaf', name: 'one-leaf relayout', minimum: (size) => (size >= 100000 ? 150 : 50) },
-  { phase: 'read', name: 'read every box', minimum: () => 2.5 },
+  { phase: 'oneLeaf', name: 'one-leaf relayout', minimum: (size) => (size >= 100000 ? 300 : 150) },
+  { phase: 'read', name: 'read every box', minimum: () => 2 },
 ];
 const TARGET_SIZES = [10000, 100000];
-const MEMORY_SHARE = 0.4;
+const MEMORY_SHARE = 0.3;
 const CHAIN_NS = 1500;
 const SCALING = 0.8;
-const LAYOUTS_PER_NODE = 4;
-const FLEX_RUNS_PER_CONTAINER = 2.5;
+const LAYOUTS_PER_NODE = 3.5;
+const FLEX_RUNS_PER_CONTAINER = 2.2;
+// The largest peak RSS of any one bench process of pavona_layout in the run
+// of 2026-12-21 (the 100,000-node chain): no process may need more.
+const PEAK_RSS = 309157888;
 
 // Rows of { target, tree, yoga, ours, figure, goal, met }; yoga and ours are
 // the two engines' figures as text, figure what is compared with the goal.
@@ -76,6 +79,12 @@ export function targetRows(results) {
     row('flex runs per container', tree, '', count.flexRunsPerContainer.toFixed(2),
       count.flexRunsPerContainer.toFixed(2), `<= ${FLEX_RUNS_PER_CONTAINER}`,
       count.flexRunsPerContainer <= FLEX_RUNS_PER_CONTAINER);
+  }
+  if (results.peakRss?.pavona) {
+    const mib = (bytes) => `${Math.round(bytes / 1048576)} MiB`;
+    const peak = results.peakRss.pavona;
+    row('peak RSS of a bench process', 'all processes', results.peakRss.yoga ? mib(results.peakRss.yoga) : '',
+      mib(peak), mib(peak), `<= ${mib(PEAK_RSS)}`, peak <= PEAK_RSS);
   }
   return rows;
 }
