@@ -6,7 +6,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 
-const ADDON = 'pavona_layout.node';
+const ADDON = 'pavona_addon.node';
 
 // glibc or musl, from the dynamic loader that Node.js names in its ELF program headers (its path sits near the
 // start of the file); failing that, from the process report, which names a glibc version only on glibc.

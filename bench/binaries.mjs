@@ -16,8 +16,8 @@ const rounds = option('rounds', 7);
 const size = option('size', 100000);
 const cycles = option('cycles', 3);
 const [prebuilt, local] = files.length === 2 ? files.map((file) => path.resolve(file)) : [
-  path.join(root, 'prebuilds', `${process.platform}-${process.arch}`, 'pavona_layout.node'),
-  path.join(root, 'build', 'pavona_layout.node'),
+  path.join(root, 'prebuilds', `${process.platform}-${process.arch}`, 'pavona_addon.node'),
+  path.join(root, 'build', 'pavona_addon.node'),
 ];
 const BINARIES = [{ label: 'A', file: prebuilt }, { label: 'B', file: local }];
 const KINDS = ['document', 'chain'];

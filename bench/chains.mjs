@@ -5,7 +5,7 @@
 //
 //   node bench/chains.mjs [--sizes=1000,10000,100000] [--cycles=5] [--runs=3] [--addon=FILE]
 //
-// --addon names a pavona_layout.node to measure instead of the one index.js
+// --addon names a pavona_addon.node to measure instead of the one index.js
 // loads. Prints one line per size: the first tree of a process and the median
 // of the later ones, each the median over the runs (processes).
 import { spawnSync } from 'node:child_process';

@@ -100,7 +100,7 @@ function layoutCounts() {
   for (const kind of KINDS) {
     for (const size of sizes) {
       log(`layout counts, ${kind} ${group(size)} ...`);
-      counts.push({ kind, size, ...worker(['counts', path.join(dir, 'pavona_layout.node'), kind, String(size)]) });
+      counts.push({ kind, size, ...worker(['counts', path.join(dir, 'pavona_addon.node'), kind, String(size)]) });
     }
   }
   return counts;

@@ -9,7 +9,7 @@
 //        one-leaf relayout)
 //
 // ENGINE is pavona or yoga, KIND is dashboard, document or chain; BINARY a
-// pavona_layout.node.
+// pavona_addon.node.
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { leafEdit, makeTree } from './trees.mjs';

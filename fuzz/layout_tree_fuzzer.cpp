@@ -17,6 +17,7 @@
 #include "fuzz/fuzz_input.h"
 #include "pavona_layout/layout.h"
 #include "pavona_layout/tree.h"
+#include "tree/layout_tree_internals.h"
 
 namespace pavona::fuzz {
 namespace {
@@ -437,7 +438,7 @@ class Harness {
     for (JsNodeId i = 0; i < nodes_.size(); ++i) {
       if (nodes_[i].live) before[i] = layout::get_layout(tree_, i).value();
     }
-    const auto result = layout::lay_out_subtree(tree_, id, width, height);
+    const auto result = layout::compute_layout(tree_, id, width, height);
     if (!live(id)) return expect_not_found(result, id);
     expect_ok(result);
     TRACE("compute %u in %a x %s%a\n", id, width, height ? "" : "(none) ", height.value_or(0.0));
@@ -467,7 +468,7 @@ class Harness {
         expect_ok(fresh.insert_child(copy[member], copy[children[i]], i));
       }
     }
-    expect_ok(layout::lay_out_subtree(fresh, copy[id], width, height));
+    expect_ok(layout::compute_layout(fresh, copy[id], width, height));
     for (JsNodeId member : subtree) {
       if (!same_result(layout::get_layout(tree_, member).value(), layout::get_layout(fresh, copy[member]).value())) {
         const layout::LayoutResult a = layout::get_layout(tree_, member).value();
@@ -483,7 +484,7 @@ class Harness {
   }
 
   void check_invariants() const {
-    const engine::Tree& engine = tree_.engine_tree();
+    const engine::EngineTree& engine = tree::LayoutTreeInternals::engine(tree_);
     FUZZ_CHECK(engine.node_count() == live_count_, "%zu engine nodes, %zu live ids", engine.node_count(), live_count_);
     for (JsNodeId id = 0; id < nodes_.size() + 1; ++id) {
       const auto found = tree_.find(id);

@@ -510,19 +510,19 @@ class Harness {
     std::vector<std::pair<Layout, Layout>> before(nodes_.size());
     for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
       if (nodes_[i].live && !in_subtree[i]) {
-        before[i] = {tree_.unrounded_layout(nodes_[i].handle), tree_.layout(nodes_[i].handle)};
+        before[i] = {tree_.unrounded_layout(nodes_[i].handle), tree_.rounded_layout(nodes_[i].handle)};
       }
     }
 
     TRACE("compute %u in %d:%g x %d:%g\n", number, static_cast<int>(space.width.kind), space.width.value,
           static_cast<int>(space.height.kind), space.height.value);
     MeasureCheck check{this, &in_subtree};
-    FUZZ_CHECK(tree_.try_compute_layout(*root, space, &Harness::measure, &check).ok(), "compute_layout failed");
+    FUZZ_CHECK(tree_.lay_out_subtree(*root, space, &Harness::measure, &check).ok(), "lay_out_subtree failed");
 
     for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
       if (!nodes_[i].live || in_subtree[i]) continue;
       FUZZ_CHECK(same_layout(before[i].first, tree_.unrounded_layout(nodes_[i].handle)) &&
-                     same_layout(before[i].second, tree_.layout(nodes_[i].handle)),
+                     same_layout(before[i].second, tree_.rounded_layout(nodes_[i].handle)),
                  "laying out %u changed node %u outside its subtree", number, i);
     }
     compare_with_fresh_copy(subtree, space);
@@ -531,7 +531,7 @@ class Harness {
   // Rebuilds the subtree in a new tree (nothing cached), lays it out the same
   // way and demands the very same numbers, rounded and unrounded.
   void compare_with_fresh_copy(const std::vector<std::uint32_t>& subtree, Size<AvailableSpace> space) {
-    engine::Tree fresh;
+    engine::EngineTree fresh;
     std::vector<NodeHandle> copy(nodes_.size());
     for (std::uint32_t member : subtree) {
       const NodeHandle original = nodes_[member].handle;
@@ -546,8 +546,8 @@ class Harness {
         FUZZ_CHECK(fresh.insert_child_at(copy[member], i, copy[children[i]]).ok(), "copy failed");
       }
     }
-    FUZZ_CHECK(fresh.try_compute_layout(copy[subtree.front()], space, &Harness::fresh_measure, nullptr).ok(),
-               "compute_layout failed on the copy");
+    FUZZ_CHECK(fresh.lay_out_subtree(copy[subtree.front()], space, &Harness::fresh_measure, nullptr).ok(),
+               "lay_out_subtree failed on the copy");
     for (std::uint32_t member : subtree) {
       const NodeHandle original = nodes_[member].handle;
       // The root's order is its place among its parent's children, which the
@@ -561,9 +561,9 @@ class Harness {
       }
       FUZZ_CHECK(same_layout(unrounded, fresh_unrounded),
                  "node %u: unrounded layout differs from a recomputation with empty caches", member);
-      FUZZ_CHECK(
-          same_layout(with_order(tree_.layout(original), is_root), with_order(fresh.layout(copy[member]), is_root)),
-          "node %u: rounded layout differs from a recomputation with empty caches", member);
+      FUZZ_CHECK(same_layout(with_order(tree_.rounded_layout(original), is_root),
+                             with_order(fresh.rounded_layout(copy[member]), is_root)),
+                 "node %u: rounded layout differs from a recomputation with empty caches", member);
     }
   }
 
@@ -605,7 +605,7 @@ class Harness {
   }
 
   ByteReader& in_;
-  engine::Tree tree_;
+  engine::EngineTree tree_;
   std::vector<ModelNode> nodes_;
   std::size_t live_count_ = 0;
 };

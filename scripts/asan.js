@@ -51,7 +51,7 @@ run(process.execPath, ['--expose-gc', '--test', 'tests/js/robust.test.js', 'test
     ...sanitizerOptions,
     ASAN_OPTIONS: `${sanitizerOptions.ASAN_OPTIONS}:quarantine_size_mb=16`,
     LD_PRELOAD: runtime,
-    PAVONA_ADDON: path.join(buildDir, 'pavona_layout.node'),
+    PAVONA_ADDON: path.join(buildDir, 'pavona_addon.node'),
   },
 });
 console.log('test:asan: the C++ tests and the JavaScript robustness tests ran clean under ASan, LSan and UBSan');

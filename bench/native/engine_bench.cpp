@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/cache.h"
-#include "engine/node_store.h"
-#include "engine/rounding.h"
+#include "engine/cache/layout_cache.h"
+#include "engine/rounding/rounding.h"
+#include "engine/store/tree_internals.h"
 #include "pavona_layout/engine.h"
 
 namespace pavona::engine {
@@ -44,7 +44,7 @@ Edges<LengthPercentage> edges(float v) {
 }
 
 struct BuiltTree {
-  Tree tree;
+  EngineTree tree;
   NodeHandle root;
   std::vector<NodeHandle> nodes;
   std::vector<NodeHandle> leaves;
@@ -172,7 +172,7 @@ BuiltTree document_tree(std::size_t target, Display rows_display) {
 }
 
 void lay_out(BuiltTree& built) {
-  static_cast<void>(built.tree.try_compute_layout(
+  static_cast<void>(built.tree.lay_out_subtree(
       built.root, {AvailableSpace::definite(kWidth), AvailableSpace::max_content()}, measure_text, nullptr));
 }
 
@@ -267,12 +267,12 @@ BENCHMARK(BM_NestedGridLayout)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMicros
 void BM_Rounding(benchmark::State& state) {
   BuiltTree built = document_tree(static_cast<std::size_t>(state.range(0)), Display::Flex);
   lay_out(built);
-  NodeStore& store = built.tree.store();
+  NodeStore& store = EngineTreeInternals::store(built.tree);
   for (auto _ : state) {
     state.PauseTiming();
     for (NodeHandle node : built.nodes) store[node.index].rounded = false;
     state.ResumeTiming();
-    round_layout(store, built.root.index);
+    round_subtree(store, built.root.index);
   }
   set_per_node(state, built.nodes.size());
 }
@@ -329,7 +329,7 @@ void BM_CreateNode(benchmark::State& state) {
   const std::size_t batch = 10000;
   for (auto _ : state) {
     state.PauseTiming();
-    Tree tree;
+    EngineTree tree;
     const NodeHandle root = tree.create_node(Style{}).value();
     state.ResumeTiming();
     for (std::size_t i = 0; i < batch; i++) {
@@ -337,7 +337,7 @@ void BM_CreateNode(benchmark::State& state) {
       if (!tree.insert_child_at(root, i, node)) std::abort();
     }
     state.PauseTiming();
-    tree = Tree{};
+    tree = EngineTree{};
     state.ResumeTiming();
   }
   set_per_node(state, batch);

@@ -192,7 +192,7 @@ struct EngineError {
   enum class Kind : std::uint8_t {
     ChildIndexOutOfBounds,
     InvalidChildNode,
-    TreeTooDeep,  // try_compute_layout: more levels than kMaxLayoutDepth
+    TreeTooDeep,  // lay_out_subtree: more levels than kMaxLayoutDepth
   };
   Kind kind;
   NodeHandle node;  // the parent for ChildIndexOutOfBounds, the root for TreeTooDeep
@@ -205,7 +205,7 @@ struct EngineError {
 std::string render(const EngineError& error);
 
 // The most levels (the root is level 1; a hidden node counts, nothing below
-// it does) that try_compute_layout lays out. The layout algorithms recurse once
+// it does) that lay_out_subtree lays out. The layout algorithms recurse once
 // per level; a deep subtree is laid out on a thread of its own whose stack is
 // sized for its depth, and this limit bounds that stack.
 inline constexpr std::size_t kMaxLayoutDepth = 250000;
@@ -227,14 +227,14 @@ inline constexpr bool kCountLayouts = true;
 inline constexpr bool kCountLayouts = false;
 #endif
 
-class Tree {
+class EngineTree {
  public:
-  explicit Tree(std::size_t capacity = 16);
-  ~Tree();
-  Tree(Tree&&) noexcept;
-  Tree& operator=(Tree&&) noexcept;
-  Tree(const Tree&) = delete;
-  Tree& operator=(const Tree&) = delete;
+  explicit EngineTree(std::size_t capacity = 16);
+  ~EngineTree();
+  EngineTree(EngineTree&&) noexcept;
+  EngineTree& operator=(EngineTree&&) noexcept;
+  EngineTree(const EngineTree&) = delete;
+  EngineTree& operator=(const EngineTree&) = delete;
 
   // A new root node with no children and no text dimensions.
   Result<NodeHandle, EngineError> create_node(const Style& style);
@@ -282,24 +282,24 @@ class Tree {
   // A subtree deeper than kMaxLayoutDepth fails with TreeTooDeep and nothing
   // changes. The measure callback may run on another thread while the
   // calling thread waits for it.
-  Result<void, EngineError> try_compute_layout(NodeHandle root, Size<AvailableSpace> available_space,
-                                               MeasureFunction measure, void* measure_data);
+  Result<void, EngineError> lay_out_subtree(NodeHandle root, Size<AvailableSpace> available_space,
+                                            MeasureFunction measure, void* measure_data);
   // The rounded result of the last computation that covered the node.
-  Layout layout(NodeHandle node) const;
+  Layout rounded_layout(NodeHandle node) const;
   // The fractional result of that computation.
   const Layout& unrounded_layout(NodeHandle node) const;
   // The work of every computation so far; zero unless the engine was built
   // with PAVONA_LAYOUT_COUNTERS.
   const LayoutCounts& layout_counts() const;
 
-  NodeStore& store() { return *store_; }
-  const NodeStore& store() const { return *store_; }
-
  private:
-  // try_compute_layout's work: lays the subtree out and rounds it, on
+  // The store, for the engine's tests and benchmarks (engine/store/tree_internals.h).
+  friend struct EngineTreeInternals;
+
+  // lay_out_subtree's work: lays the subtree out and rounds it, on
   // whatever stack the caller runs it.
-  void lay_out_and_round(NodeHandle root, Size<AvailableSpace> available_space, MeasureFunction measure,
-                         void* measure_data);
+  void lay_out_on_current_stack(NodeHandle root, Size<AvailableSpace> available_space, MeasureFunction measure,
+                                void* measure_data);
   // Whether the root's cached full layout answers this computation, so that
   // it lays out nothing below the root (and needs no stack for depth).
   bool root_layout_is_cached(NodeHandle root, Size<AvailableSpace> available_space) const;

@@ -20,8 +20,8 @@ using LayoutResult = std::array<float, kLayoutFieldCount>;
 // computeLayout: lays out the subtree of `root` within a definite width and
 // a definite height, or max-content without one (numbers narrowed to floats,
 // unvalidated), measuring each leaf by its text dimensions, and rounds it.
-CallResult<void> lay_out_subtree(tree::LayoutTree& tree, tree::JsNodeId root, double width,
-                                 std::optional<double> height);
+CallResult<void> compute_layout(tree::LayoutTree& tree, tree::JsNodeId root, double width,
+                                std::optional<double> height);
 
 CallResult<LayoutResult> get_layout(const tree::LayoutTree& tree, tree::JsNodeId id);
 

@@ -33,6 +33,8 @@ class NodeRegistry {
  public:
   // Number of ids one registry can hand out: every unsigned 32-bit value once.
   static constexpr std::uint64_t kIdCount = std::uint64_t{1} << 32;
+  // 256 handles: a chunk of 2 KiB, one allocation per 256 nodes created,
+  // and a million ids ever handed out cost 4,096 pointers once removed.
   static constexpr std::size_t kChunkIds = 256;
 
   NodeRegistry() = default;
@@ -104,7 +106,7 @@ class LayoutTree {
 
   CallResult<EngineHandle> find(JsNodeId id) const { return registry_.find(id); }
 
-  // The bytes of native memory the tree holds (see engine::Tree::allocated_bytes),
+  // The bytes of native memory the tree holds (see engine::EngineTree::allocated_bytes),
   // the id map and this object included. Changes with create_node,
   // remove_node, the child-list edits (a node's first child gives it a
   // layout cache) and set_style (the shared styles).
@@ -124,11 +126,22 @@ class LayoutTree {
   }
   // The sum of every change taken so far.
   std::size_t reported_bytes() const { return reported_bytes_; }
-  engine::Tree& engine_tree() { return engine_; }
-  const engine::Tree& engine_tree() const { return engine_; }
+
+  // The layout operations of the engine on registered nodes (find them
+  // first): lay out and round the subtree of `root` (engine::EngineTree::lay_out_subtree;
+  // an engine error comes back as engine_failure), the rounded box of a
+  // node, its number of children, and the work of every computation so far.
+  CallResult<void> lay_out_subtree(EngineHandle root, engine::Size<engine::AvailableSpace> available_space,
+                                   engine::MeasureFunction measure, void* measure_data);
+  engine::Layout rounded_layout(EngineHandle node) const { return engine_.rounded_layout(node); }
+  std::size_t child_count(EngineHandle node) const { return engine_.child_count(node); }
+  const engine::LayoutCounts& layout_counts() const { return engine_.layout_counts(); }
 
  private:
-  engine::Tree engine_{16};
+  // The engine tree, for the tests (tree/layout_tree_internals.h).
+  friend struct LayoutTreeInternals;
+
+  engine::EngineTree engine_{16};
   NodeRegistry registry_;
   std::size_t reported_bytes_ = 0;
 };

@@ -39,10 +39,10 @@ function build(target) {
   if (triple) args.push(`-DPAVONA_TARGET=${triple}`, `-DPAVONA_SYSROOT=${sysroot(debianArch)}`);
   run(args);
   run(['--build', buildDir, '--target', 'pavona_addon', '--parallel', jobs]);
-  const built = path.join(buildDir, 'pavona_layout.node');
+  const built = path.join(buildDir, 'pavona_addon.node');
   const { problems, facts } = check(target, built);
   if (problems.length > 0) fail(`${target}: ${built}\n  ${problems.join('\n  ')}`);
-  const shipped = path.join(root, 'prebuilds', target, 'pavona_layout.node');
+  const shipped = path.join(root, 'prebuilds', target, 'pavona_addon.node');
   fs.mkdirSync(path.dirname(shipped), { recursive: true });
   fs.copyFileSync(built, shipped);
   return { target, file: path.relative(root, shipped), bytes: fs.statSync(shipped).size, ...facts };

@@ -101,7 +101,7 @@ function testWin32X64() {
 const TESTS = { 'linux-x64': testLinuxX64, 'linux-arm64': testLinuxArm64, 'win32-x64': testWin32X64 };
 for (const target of targets) {
   if (!(target in TESTS)) fail(`unknown target ${target} (${Object.keys(TESTS).join(', ')})`);
-  if (!fs.existsSync(path.join(root, 'prebuilds', target, 'pavona_layout.node'))) fail(`no prebuilds/${target}/: run npm run prebuilds`);
+  if (!fs.existsSync(path.join(root, 'prebuilds', target, 'pavona_addon.node'))) fail(`no prebuilds/${target}/: run npm run prebuilds`);
 }
 makeStage();
 for (const target of targets) TESTS[target]();

@@ -9,7 +9,7 @@ const path = require('node:path');
 
 const root = path.resolve(__dirname, '..', '..');
 const buildDir = path.join(root, 'build-win');
-const addons = [path.join(buildDir, 'pavona_layout.node'), path.join(buildDir, 'absent-symbol', 'pavona_layout.node')];
+const addons = [path.join(buildDir, 'pavona_addon.node'), path.join(buildDir, 'absent-symbol', 'pavona_addon.node')];
 const headers = require('node-api-headers').include_dir;
 
 // Windows DLLs that every installation has; anything else (libstdc++-6.dll, libgcc_s_seh-1.dll,

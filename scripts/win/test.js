@@ -129,7 +129,7 @@ function runNodeExe(wine, exe, args) {
 }
 
 async function main() {
-  const addons = [path.join(buildDir, 'pavona_layout.node'), path.join(root, 'prebuilds', 'win32-x64', 'pavona_layout.node')];
+  const addons = [path.join(buildDir, 'pavona_addon.node'), path.join(root, 'prebuilds', 'win32-x64', 'pavona_addon.node')];
   if (!addons.some((file) => fs.existsSync(file))) fail('build-win/ has no addon; run npm run build:win');
   const wine = findWine();
   const exe = timed(`node.exe ${nodeVersion}`, windowsNode);

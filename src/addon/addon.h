@@ -41,7 +41,7 @@ inline constexpr std::string_view kStringPhrase = "native type `std::string`";
 // ---------------------------------------------------------------------------
 // Per-environment data, kept as the module's instance data.
 
-struct StyleReadRoom;
+struct StyleReadBuffers;
 
 struct EnvironmentData {
   napi_ref layout_tree_class = nullptr;          // strong: count 1 for the environment's life
@@ -58,14 +58,14 @@ struct EnvironmentData {
   // skip the tag check and the unwrap.
   napi_ref last_receiver = nullptr;
   tree::LayoutTree* last_tree = nullptr;
-  // Rooms of the style reads in progress (a getter may start another one),
+  // The buffers of the style reads in progress (a getter may start another one),
   // and spare ones for the next reads; see StyleRead.
-  std::vector<StyleReadRoom*> style_read_rooms;
+  std::vector<StyleReadBuffers*> style_read_buffers;
   std::size_t style_reads_in_progress = 0;
 };
 
-// Frees the environment's style read rooms.
-void free_style_read_rooms(EnvironmentData& data);
+// Frees the environment's style read buffers.
+void free_style_read_buffers(EnvironmentData& data);
 
 EnvironmentData* environment_data(napi_env env);
 
@@ -156,7 +156,7 @@ bool create_pre_reader(napi_env env, EnvironmentData& data);
 
 // Reads a LayoutStyle object field by field, in the fixed order; the first
 // failure ends the read with " on LayoutStyle.{field}" added to its reason.
-// The record and the reader's working state sit in a room that the
+// The record and the reader's working state sit in buffers that the
 // environment keeps from one read to the next, not on the native stack: a
 // getter may read another style (createNode inside a style getter), and every
 // byte a read holds on the stack is taken from the JavaScript that runs above
@@ -173,7 +173,7 @@ class StyleRead {
  private:
   napi_env env_;
   EnvironmentData* data_;
-  StyleReadRoom* room_;
+  StyleReadBuffers* buffers_;
 };
 
 // ---------------------------------------------------------------------------

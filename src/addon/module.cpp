@@ -47,7 +47,7 @@ napi_value compute_layout_method(napi_env env, napi_callback_info info) {
     PAVONA_TRY(const tree::JsNodeId root, to_uint32(env, args[0]));
     PAVONA_TRY(const double width, to_double(env, args[1]));
     PAVONA_TRY(const std::optional<double> height, to_optional_double(env, args[2]));
-    PAVONA_CHECK(layout::lay_out_subtree(tree, root, width, height));
+    PAVONA_CHECK(layout::compute_layout(tree, root, width, height));
     return undefined_result(env);
   });
 }
@@ -212,7 +212,7 @@ void finalize_environment(napi_env env, void* data, void*) {
   if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
   if (environment->pre_reader != nullptr) napi_delete_reference(env, environment->pre_reader);
   if (environment->last_receiver != nullptr) napi_delete_reference(env, environment->last_receiver);
-  free_style_read_rooms(*environment);
+  free_style_read_buffers(*environment);
   delete environment;
 }
 
@@ -223,7 +223,7 @@ napi_value layout_counters(napi_env env, napi_callback_info info) {
   auto call = [&]() -> CallResult<napi_value> {
     PAVONA_TRY(const CallFrame<1> frame, read_call<1>(env, info));
     PAVONA_TRY(tree::LayoutTree* const tree, find_tree(env, frame.arguments[0]));
-    const engine::LayoutCounts& counts = tree->engine_tree().layout_counts();
+    const engine::LayoutCounts& counts = tree->layout_counts();
     napi_value result = nullptr;
     napi_status status = napi_create_object(env, &result);
     const std::pair<const char*, std::uint64_t> fields[] = {{"layouts", counts.layouts},

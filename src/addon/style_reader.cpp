@@ -9,6 +9,7 @@
 
 #include "addon.h"
 #include "pavona_layout/embedded_js.h"
+#include "pavona_layout/frame.h"
 #include "pavona_layout/keywords.h"
 
 namespace pavona::addon {
@@ -69,8 +70,11 @@ std::string quoted(std::string_view name) {
 // read through Node-API.
 using style::keywords::kKnownTexts;
 
-// What the pre-reader wrote for one lookup, and how its list ended.
-enum class PreRead : std::uint8_t { Absent, Number, Text, Object, Done, Stopped, Nothing };
+// What the pre-reader wrote for one lookup, and how its list ended; and, as
+// the kind of a Value, Raw: a JavaScript value that the readers read through
+// Node-API.
+// Undefined to Nothing are the codes of a pre-read list; Raw is never in one.
+enum class PreRead : std::uint8_t { Undefined, Number, Text, Object, Done, Stopped, Nothing, Raw };
 
 // The lookups that one pre-reader call made, copied out of the environment's
 // buffer at once: a getter or a conversion that calls back into a tree may
@@ -92,7 +96,7 @@ struct PreReadList {
 // What one lookup gave: a JavaScript value in `raw`, or what the pre-reader
 // made of one (a number, a known text, an object whose fields it read on).
 struct Value {
-  PreRead kind = PreRead::Absent;  // Absent: a JavaScript value in `raw`
+  PreRead kind = PreRead::Raw;  // Raw: a JavaScript value in `raw`
   napi_value raw = nullptr;
   double number = 0.0;
 };
@@ -121,7 +125,7 @@ class Keys {
   CallResult<std::optional<Value>> lookup(const Value& object, Key field) {
     if (next_ < pre_read_.count) {
       const std::size_t i = next_++;
-      if (pre_read_.kinds[i] == PreRead::Absent) return std::optional<Value>();
+      if (pre_read_.kinds[i] == PreRead::Undefined) return std::optional<Value>();
       return std::optional<Value>(Value{pre_read_.kinds[i], nullptr, pre_read_.numbers[i]});
     }
     napi_value property = nullptr;
@@ -142,7 +146,7 @@ class Keys {
     const napi_status status = napi_typeof(env_, property, &type);
     if (status != napi_ok) return fail(host_failure(status, ""));
     if (type == napi_undefined) return std::optional<Value>();
-    return std::optional<Value>(Value{PreRead::Absent, property, 0.0});
+    return std::optional<Value>(Value{PreRead::Raw, property, 0.0});
   }
 
  private:
@@ -293,9 +297,9 @@ class PreReadCursor {
   // Whether the next lookup gave a value (of `kind`) rather than undefined.
   bool given(PreRead kind) {
     const auto found = static_cast<PreRead>(kinds_[next_]);
-    if (found != kind && found != PreRead::Absent)
+    if (found != kind && found != PreRead::Undefined)
       fatal("pavona_layout", "style lookups out of step with the pre-reader");
-    if (found == PreRead::Absent) ++next_;
+    if (found == PreRead::Undefined) ++next_;
     return found == kind;
   }
   // The number of the lookup that given() just accepted.
@@ -408,7 +412,7 @@ bool make_factory_arguments(napi_env env, napi_value& texts, napi_value& codes) 
     }
   }
   static constexpr std::array<std::pair<const char*, PreRead>, 7> kCodes{{
-      {"absent", PreRead::Absent},
+      {"absent", PreRead::Undefined},
       {"number", PreRead::Number},
       {"text", PreRead::Text},
       {"object", PreRead::Object},
@@ -525,11 +529,10 @@ constexpr std::array<StyleField, 24> kStyleFields{{
 }};
 
 // Sets every field of `s` from a complete pre-read, one call per field that
-// the compiler can inline: the list of fields is known at compile time. Kept
-// out of read_layout_style, whose frame stays small.
+// the compiler can inline: the list of fields is known at compile time.
 template <std::size_t... I>
-[[gnu::noinline]] void decode_layout_style(const char* pre_read_buffer, style::LayoutStyle& s,
-                                           std::index_sequence<I...>) {
+PAVONA_OWN_FRAME void decode_layout_style(const char* pre_read_buffer, style::LayoutStyle& s,
+                                          std::index_sequence<I...>) {
   PreReadCursor cursor(pre_read_buffer);
   (kStyleFields[I].decode(cursor, s), ...);
 }
@@ -546,50 +549,50 @@ CallResult<void> read_layout_style(napi_env env, EnvironmentData* data, napi_val
   // The readers set only the fields they find.
   s = style::LayoutStyle{};
   Keys keys(env, pre_read_list);
-  const Value object{PreRead::Absent, value, 0.0};
+  const Value object{PreRead::Raw, value, 0.0};
   for (const StyleField& field : kStyleFields) PAVONA_CHECK(field.read(keys, object, field.key, s));
   return {};
 }
 
 // What one style read works in: the pre-read lookups and the record.
-struct StyleReadRoom {
+struct StyleReadBuffers {
   PreReadList pre_read;
   style::LayoutStyle style;
 };
 
-// Rooms beyond this many are freed when the last read ends: deep nesting is rare.
-constexpr std::size_t kSpareStyleReadRooms = 4;
+// Sets of buffers beyond this many are freed when the last read ends: deep nesting is rare.
+constexpr std::size_t kSpareStyleReadBuffers = 4;
 
-StyleRead::StyleRead(napi_env env) : env_(env), data_(environment_data(env)), room_(nullptr) {
+StyleRead::StyleRead(napi_env env) : env_(env), data_(environment_data(env)), buffers_(nullptr) {
   if (data_ == nullptr) {
-    room_ = new StyleReadRoom();
+    buffers_ = new StyleReadBuffers();
     return;
   }
-  std::vector<StyleReadRoom*>& rooms = data_->style_read_rooms;
-  if (data_->style_reads_in_progress == rooms.size()) rooms.push_back(new StyleReadRoom());
-  room_ = rooms[data_->style_reads_in_progress++];
+  std::vector<StyleReadBuffers*>& buffer_sets = data_->style_read_buffers;
+  if (data_->style_reads_in_progress == buffer_sets.size()) buffer_sets.push_back(new StyleReadBuffers());
+  buffers_ = buffer_sets[data_->style_reads_in_progress++];
 }
 
 StyleRead::~StyleRead() {
   if (data_ == nullptr) {
-    delete room_;
+    delete buffers_;
     return;
   }
-  std::vector<StyleReadRoom*>& rooms = data_->style_read_rooms;
-  if (--data_->style_reads_in_progress == 0 && rooms.size() > kSpareStyleReadRooms) {
-    for (std::size_t i = kSpareStyleReadRooms; i < rooms.size(); ++i) delete rooms[i];
-    rooms.resize(kSpareStyleReadRooms);
+  std::vector<StyleReadBuffers*>& buffer_sets = data_->style_read_buffers;
+  if (--data_->style_reads_in_progress == 0 && buffer_sets.size() > kSpareStyleReadBuffers) {
+    for (std::size_t i = kSpareStyleReadBuffers; i < buffer_sets.size(); ++i) delete buffer_sets[i];
+    buffer_sets.resize(kSpareStyleReadBuffers);
   }
 }
 
 CallResult<const style::LayoutStyle*> StyleRead::layout_style(napi_value value) {
-  PAVONA_CHECK(read_layout_style(env_, data_, value, room_->pre_read, room_->style));
-  return &room_->style;
+  PAVONA_CHECK(read_layout_style(env_, data_, value, buffers_->pre_read, buffers_->style));
+  return &buffers_->style;
 }
 
-void free_style_read_rooms(EnvironmentData& data) {
-  for (StyleReadRoom* room : data.style_read_rooms) delete room;
-  data.style_read_rooms.clear();
+void free_style_read_buffers(EnvironmentData& data) {
+  for (StyleReadBuffers* buffers : data.style_read_buffers) delete buffers;
+  data.style_read_buffers.clear();
 }
 
 }  // namespace pavona::addon

@@ -50,7 +50,7 @@ constexpr std::string_view kBuildIdentity = "pavona_layout LayoutTree " PAVONA_B
 // The sizes of the types a method reads in a tree: a change of any of them
 // is a different layout, whatever the version says.
 constexpr std::size_t kTypeSizes[] = {
-    sizeof(void*),         sizeof(tree::LayoutTree), alignof(tree::LayoutTree),      sizeof(engine::Tree),
+    sizeof(void*),         sizeof(tree::LayoutTree), alignof(tree::LayoutTree),      sizeof(engine::EngineTree),
     sizeof(engine::Style), sizeof(engine::Layout),   sizeof(engine::TextDimensions), sizeof(style::LayoutStyle),
 };
 

@@ -21,26 +21,24 @@ engine::Size<float> measure_leaf(void*, const engine::MeasureInput& input) {
 
 }  // namespace
 
-CallResult<void> lay_out_subtree(tree::LayoutTree& tree, tree::JsNodeId root, double width,
-                                 std::optional<double> height) {
+CallResult<void> compute_layout(tree::LayoutTree& tree, tree::JsNodeId root, double width,
+                                std::optional<double> height) {
   PAVONA_TRY(const tree::EngineHandle node, tree.find(root));
   // LIMIT: a computation can fail. A subtree deeper than the engine lays
   // out (kMaxLayoutDepth levels) is refused as a whole and left unchanged
   // instead of exhausting the stack.
-  auto computed = tree.engine_tree().try_compute_layout(node, available_space(width, height), measure_leaf, nullptr);
-  if (!computed) return fail(tree::engine_failure(computed.error()));
-  return {};
+  return tree.lay_out_subtree(node, available_space(width, height), measure_leaf, nullptr);
 }
 
 CallResult<LayoutResult> get_layout(const tree::LayoutTree& tree, tree::JsNodeId id) {
   PAVONA_TRY(const tree::EngineHandle node, tree.find(id));
-  return layout_numbers(tree.engine_tree().layout(node));
+  return layout_numbers(tree.rounded_layout(node));
 }
 
 CallResult<std::uint32_t> get_child_count(const tree::LayoutTree& tree, tree::JsNodeId id) {
   PAVONA_TRY(const tree::EngineHandle node, tree.find(id));
   // A child list never outgrows the 32-bit ids that name its children.
-  return static_cast<std::uint32_t>(tree.engine_tree().child_count(node));
+  return static_cast<std::uint32_t>(tree.child_count(node));
 }
 
 }  // namespace pavona::layout

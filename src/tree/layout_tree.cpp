@@ -60,4 +60,11 @@ CallResult<void> LayoutTree::set_text_dimensions(JsNodeId id, double width, doub
   return {};
 }
 
+CallResult<void> LayoutTree::lay_out_subtree(EngineHandle root, engine::Size<engine::AvailableSpace> available_space,
+                                             engine::MeasureFunction measure, void* measure_data) {
+  auto computed = engine_.lay_out_subtree(root, available_space, measure, measure_data);
+  if (!computed) return fail(engine_failure(computed.error()));
+  return {};
+}
+
 }  // namespace pavona::tree

@@ -2,7 +2,7 @@
 // puts the first subject and the space between subjects, with the fallbacks
 // of each keyword, and where a box aligns inside its container. Expected
 // values follow from the keywords' definitions.
-#include "engine/box_alignment.h"
+#include "engine/algorithm/box_alignment.h"
 
 #include <gtest/gtest.h>
 

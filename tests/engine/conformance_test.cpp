@@ -33,12 +33,12 @@
 namespace {
 
 using pavona::engine::AvailableSpace;
+using pavona::engine::EngineTree;
 using pavona::engine::Layout;
 using pavona::engine::MeasureInput;
 using pavona::engine::NodeHandle;
 using pavona::engine::Size;
 using pavona::engine::TextDimensions;
-using pavona::engine::Tree;
 using pavona::testing::JsonValue;
 
 constexpr float kTolerance = 0.1f;
@@ -118,7 +118,7 @@ struct Fixture {
 };
 
 struct BuiltTree {
-  Tree tree;
+  EngineTree tree;
   std::vector<NodeHandle> ids;          // pre-order
   std::vector<const JsonValue*> nodes;  // pre-order
 };
@@ -192,7 +192,7 @@ Outcome check(const JsonValue& fixture) {
                                        ? AvailableSpace::max_content()
                                        : AvailableSpace::definite(static_cast<float>(available["height"].number))};
   Outcome outcome;
-  EXPECT_TRUE(built.tree.try_compute_layout(built.ids[0], space, measure_text, nullptr).ok());
+  EXPECT_TRUE(built.tree.lay_out_subtree(built.ids[0], space, measure_text, nullptr).ok());
   compare(built, "fresh", outcome);
   if (!outcome.problems.empty()) return outcome;
 
@@ -201,7 +201,7 @@ Outcome check(const JsonValue& fixture) {
     if ((*built.nodes[i])["children"].array.empty()) last_leaf = i;
   }
   built.tree.mark_dirty(built.ids[last_leaf]);
-  EXPECT_TRUE(built.tree.try_compute_layout(built.ids[0], space, measure_text, nullptr).ok());
+  EXPECT_TRUE(built.tree.lay_out_subtree(built.ids[0], space, measure_text, nullptr).ok());
   compare(built, "after mark_dirty", outcome);
   return outcome;
 }

@@ -18,7 +18,7 @@ Size<float> measure_text(void*, const MeasureInput& input) {
 // A chain root > child > ... of `levels` nodes of one style; the innermost
 // is a text leaf. Returns the nodes from the root down. Built from the leaf
 // up: each insertion then marks only the new root dirty.
-std::vector<NodeHandle> build_chain(Tree& tree, std::size_t levels, const Style& style) {
+std::vector<NodeHandle> build_chain(EngineTree& tree, std::size_t levels, const Style& style) {
   std::vector<NodeHandle> chain(levels);
   for (std::size_t i = levels; i-- > 0;) {
     chain[i] = tree.create_node(style).value();
@@ -48,13 +48,13 @@ class DeepChain : public ::testing::TestWithParam<Display> {};
 TEST_P(DeepChain, HundredThousandLevelsLayOutLikeAShortChain) {
   constexpr std::size_t kDeep = 100000;
   constexpr std::size_t kShort = 64;
-  Tree deep_tree(kDeep);
+  EngineTree deep_tree(kDeep);
   const std::vector<NodeHandle> deep = build_chain(deep_tree, kDeep, chain_style(GetParam()));
-  ASSERT_TRUE(deep_tree.try_compute_layout(deep.front(), kSpace, &measure_text, nullptr).ok());
+  ASSERT_TRUE(deep_tree.lay_out_subtree(deep.front(), kSpace, &measure_text, nullptr).ok());
 
-  Tree short_tree;
+  EngineTree short_tree;
   const std::vector<NodeHandle> shallow = build_chain(short_tree, kShort, chain_style(GetParam()));
-  ASSERT_TRUE(short_tree.try_compute_layout(shallow.front(), kSpace, &measure_text, nullptr).ok());
+  ASSERT_TRUE(short_tree.lay_out_subtree(shallow.front(), kSpace, &measure_text, nullptr).ok());
 
   for (std::size_t from_leaf = 0; from_leaf < kShort - 1; ++from_leaf) {
     const Layout& expected = short_tree.unrounded_layout(shallow[kShort - 1 - from_leaf]);
@@ -64,13 +64,13 @@ TEST_P(DeepChain, HundredThousandLevelsLayOutLikeAShortChain) {
   // Dirty marks walk the whole chain; a second computation reuses nothing
   // below the mark and still gives the same results.
   deep_tree.mark_dirty(deep.back());
-  ASSERT_TRUE(deep_tree.try_compute_layout(deep.front(), kSpace, &measure_text, nullptr).ok());
+  ASSERT_TRUE(deep_tree.lay_out_subtree(deep.front(), kSpace, &measure_text, nullptr).ok());
   EXPECT_EQ(deep_tree.unrounded_layout(deep.back()), short_tree.unrounded_layout(shallow.back()));
 
   // Cutting the chain in the middle leaves two chains that still lay out.
   deep_tree.remove_node(deep[kDeep / 2]);
   EXPECT_FALSE(deep_tree.parent(deep[kDeep / 2 + 1]).has_value());
-  ASSERT_TRUE(deep_tree.try_compute_layout(deep[kDeep / 2 + 1], kSpace, &measure_text, nullptr).ok());
+  ASSERT_TRUE(deep_tree.lay_out_subtree(deep[kDeep / 2 + 1], kSpace, &measure_text, nullptr).ok());
   EXPECT_EQ(deep_tree.unrounded_layout(deep.back()), short_tree.unrounded_layout(shallow.back()));
   // The tree's destructor frees the rest of the chain.
 }
@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Displays, DeepChain, ::testing::Values(Display::Flex, D
                          [](const auto& info) { return info.param == Display::Flex ? "Flex" : "Grid"; });
 
 TEST(DeepTree, BeyondTheLimitFailsAndChangesNothing) {
-  Tree tree(kMaxLayoutDepth + 1);
+  EngineTree tree(kMaxLayoutDepth + 1);
   const std::vector<NodeHandle> chain = build_chain(tree, kMaxLayoutDepth + 1, chain_style(Display::Flex));
-  const Result<void, EngineError> result = tree.try_compute_layout(chain.front(), kSpace, &measure_text, nullptr);
+  const Result<void, EngineError> result = tree.lay_out_subtree(chain.front(), kSpace, &measure_text, nullptr);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().kind, EngineError::Kind::TreeTooDeep);
   EXPECT_EQ(result.error().node, chain.front());
@@ -89,26 +89,26 @@ TEST(DeepTree, BeyondTheLimitFailsAndChangesNothing) {
   EXPECT_EQ(render(result.error()), "TreeTooDeep { root: NodeId(" + std::to_string(chain.front().to_u64()) +
                                         "), depth: " + std::to_string(kMaxLayoutDepth + 1) + ", limit: " +
                                         std::to_string(kMaxLayoutDepth) + " }: the tree is too deep for a layout");
-  EXPECT_EQ(tree.layout(chain.back()), Layout{});
-  EXPECT_EQ(tree.layout(chain.front()), Layout{});
+  EXPECT_EQ(tree.rounded_layout(chain.back()), Layout{});
+  EXPECT_EQ(tree.rounded_layout(chain.front()), Layout{});
 
   // Once a node near the top is hidden the chain lays out: a hidden subtree
   // is zeroed by a loop, not by recursion.
   Style hidden = tree.style(chain[1]);
   hidden.display = Display::None;
   tree.set_style(chain[1], hidden);
-  ASSERT_TRUE(tree.try_compute_layout(chain.front(), kSpace, &measure_text, nullptr).ok());
-  EXPECT_EQ(tree.layout(chain.back()), Layout{});
+  ASSERT_TRUE(tree.lay_out_subtree(chain.front(), kSpace, &measure_text, nullptr).ok());
+  EXPECT_EQ(tree.rounded_layout(chain.back()), Layout{});
 }
 
 // The depth is measured once and kept while only text sizes and dirty marks
 // change; every edit of a child list or a style measures it again.
 TEST(DeepTree, TheKeptDepthFollowsEveryEdit) {
-  Tree tree(kMaxLayoutDepth + 1);
+  EngineTree tree(kMaxLayoutDepth + 1);
   const std::vector<NodeHandle> chain = build_chain(tree, kMaxLayoutDepth + 1, chain_style(Display::Flex));
   const NodeHandle leaf = chain.back();
   const NodeHandle last_parent = chain[chain.size() - 2];
-  const auto lays_out = [&] { return tree.try_compute_layout(chain.front(), kSpace, &measure_text, nullptr).ok(); };
+  const auto lays_out = [&] { return tree.lay_out_subtree(chain.front(), kSpace, &measure_text, nullptr).ok(); };
 
   ASSERT_TRUE(tree.remove_child(last_parent, leaf).ok());
   EXPECT_TRUE(lays_out());

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/flex/flex_internal.h"
+#include "engine/algorithm/flex/flex_internal.h"
 
 namespace pavona::engine::flex {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/flex/flex_internal.h"
+#include "engine/algorithm/flex/flex_internal.h"
 
 namespace pavona::engine::flex {
 namespace {

@@ -116,7 +116,7 @@ std::vector<NodeRecipe> random_tree(Random& r) {
 }
 
 struct BuiltTree {
-  Tree tree;
+  EngineTree tree;
   std::vector<NodeHandle> ids;
 };
 
@@ -136,7 +136,7 @@ BuiltTree build(const std::vector<NodeRecipe>& spec) {
 }
 
 void compute(BuiltTree& built, Size<AvailableSpace> space) {
-  EXPECT_TRUE(built.tree.try_compute_layout(built.ids[0], space, measure_text, nullptr).ok());
+  EXPECT_TRUE(built.tree.lay_out_subtree(built.ids[0], space, measure_text, nullptr).ok());
 }
 
 // Every node's unrounded and rounded layout must agree with the fresh tree's.
@@ -144,7 +144,7 @@ void expect_same_layouts(const BuiltTree& reused, const BuiltTree& fresh, const 
   for (std::size_t i = 0; i < reused.ids.size(); ++i) {
     EXPECT_EQ(reused.tree.unrounded_layout(reused.ids[i]), fresh.tree.unrounded_layout(fresh.ids[i]))
         << "seed " << seed << ", " << step << ", node " << i;
-    EXPECT_EQ(reused.tree.layout(reused.ids[i]), fresh.tree.layout(fresh.ids[i]))
+    EXPECT_EQ(reused.tree.rounded_layout(reused.ids[i]), fresh.tree.rounded_layout(fresh.ids[i]))
         << "seed " << seed << ", " << step << ", node " << i;
   }
 }

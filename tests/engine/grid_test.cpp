@@ -46,18 +46,18 @@ class GridTest : public ::testing::Test {
   }
   void compute(NodeHandle root, float width, std::optional<float> height = std::nullopt) {
     EXPECT_TRUE(tree_
-                    .try_compute_layout(root,
-                                        {AvailableSpace::definite(width),
-                                         height ? AvailableSpace::definite(*height) : AvailableSpace::max_content()},
-                                        measure_text, nullptr)
+                    .lay_out_subtree(root,
+                                     {AvailableSpace::definite(width),
+                                      height ? AvailableSpace::definite(*height) : AvailableSpace::max_content()},
+                                     measure_text, nullptr)
                     .ok());
   }
   Box box(NodeHandle id) const {
-    const Layout& layout = tree_.layout(id);
+    const Layout& layout = tree_.rounded_layout(id);
     return {layout.x, layout.y, layout.width, layout.height};
   }
 
-  Tree tree_;
+  EngineTree tree_;
 };
 
 // Row flow with no explicit columns: one column, one row per item; the
@@ -110,7 +110,7 @@ TEST_F(GridTest, AlignContentDistributesRows) {
       {AlignContent::SpaceEvenly, 26.666666f, 63.333332f, 10},
   };
   for (const Case& c : cases) {
-    tree_ = Tree{};
+    tree_ = EngineTree{};
     Style style = grid_style();
     style.size.height = Length::fixed(100);
     style.align_content = c.align_content;
@@ -141,7 +141,7 @@ TEST_F(GridTest, AlignSelfPlacesAnItemInItsStretchedRow) {
       {std::nullopt, AlignItems::Baseline, 0, 10},
   };
   for (const Case& c : cases) {
-    tree_ = Tree{};
+    tree_ = EngineTree{};
     Style style = grid_style();
     style.size = {Length::fixed(100), Length::fixed(100)};
     style.align_items = c.align_items;
@@ -170,7 +170,7 @@ TEST_F(GridTest, AutomaticMinimumSizeOfItems) {
       {Overflow::Hidden, 70, 70},
   };
   for (const Case& c : cases) {
-    tree_ = Tree{};
+    tree_ = EngineTree{};
     Style style = grid_style();
     style.size.width = Length::fixed(50);
     Style item;
@@ -266,11 +266,11 @@ TEST_F(GridTest, CachedRelayoutMatchesAFreshOne) {
   const NodeHandle root = grid(style, items);
   compute(root, 300);
   std::vector<Layout> first;
-  for (NodeHandle id : items) first.push_back(tree_.layout(id));
+  for (NodeHandle id : items) first.push_back(tree_.rounded_layout(id));
   compute(root, 300);
   tree_.mark_dirty(items[2]);
   compute(root, 300);
-  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(tree_.layout(items[i]), first[i]);
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(tree_.rounded_layout(items[i]), first[i]);
 }
 
 // Hostile numbers neither crash nor hang the grid algorithm, and leave the
@@ -310,7 +310,7 @@ TEST_F(GridTest, HostileNumbersLeaveConsistentBoxes) {
   };
   auto boxes = [&](NodeHandle root) {
     std::vector<Layout> layouts;
-    for (NodeHandle n : subtree(root)) layouts.push_back(tree_.layout(n));
+    for (NodeHandle n : subtree(root)) layouts.push_back(tree_.rounded_layout(n));
     return layouts;
   };
   auto same_bits = [](const std::vector<Layout>& a, const std::vector<Layout>& b) {
@@ -319,7 +319,7 @@ TEST_F(GridTest, HostileNumbersLeaveConsistentBoxes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     for (const float width : {c.value, 100.0f}) {
-      tree_ = Tree{};
+      tree_ = EngineTree{};
       const NodeHandle root = build(c.value);
       compute(root, width, c.value);
       const std::vector<Layout> first = boxes(root);

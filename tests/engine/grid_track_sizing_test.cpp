@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/grid/grid_internal.h"
+#include "engine/algorithm/grid/grid_internal.h"
 
 namespace pavona::engine::grid {
 namespace {

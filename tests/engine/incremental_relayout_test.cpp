@@ -54,7 +54,7 @@ Layout expected_final(const Layout& u, float cx, float cy) {
 bool same_bits(const Layout& a, const Layout& b) { return std::memcmp(&a, &b, sizeof(Layout)) == 0; }
 
 // Number of nodes below start whose final layout differs from the rule.
-int count_stale(const Tree& tree, NodeHandle start) {
+int count_stale(const EngineTree& tree, NodeHandle start) {
   struct Visit {
     NodeHandle node;
     float x, y;
@@ -67,7 +67,7 @@ int count_stale(const Tree& tree, NodeHandle start) {
     const Layout& u = tree.unrounded_layout(v.node);
     const float cx = v.x + u.x;
     const float cy = v.y + u.y;
-    if (!same_bits(tree.layout(v.node), expected_final(u, cx, cy))) ++stale;
+    if (!same_bits(tree.rounded_layout(v.node), expected_final(u, cx, cy))) ++stale;
     for (std::size_t i = 0; i < tree.child_count(v.node); ++i) stack.push_back({tree.child_at(v.node, i), cx, cy});
   }
   return stale;
@@ -75,8 +75,8 @@ int count_stale(const Tree& tree, NodeHandle start) {
 
 // A new tree with the same styles, children and text dimensions below start,
 // laid out once; the number of nodes whose unrounded layout differs from it.
-int count_unlike_fresh(const Tree& tree, NodeHandle start, Size<AvailableSpace> space) {
-  Tree fresh;
+int count_unlike_fresh(const EngineTree& tree, NodeHandle start, Size<AvailableSpace> space) {
+  EngineTree fresh;
   struct Copy {
     NodeHandle from;
     NodeHandle to;
@@ -96,7 +96,7 @@ int count_unlike_fresh(const Tree& tree, NodeHandle start, Size<AvailableSpace> 
       if (!fresh.insert_child_at(parent.to, i, child)) return -1;
     }
   }
-  EXPECT_TRUE(fresh.try_compute_layout(fresh_root, space, measure_text, nullptr).ok());
+  EXPECT_TRUE(fresh.lay_out_subtree(fresh_root, space, measure_text, nullptr).ok());
   int unlike = 0;
   for (const Copy& c : copies) {
     Layout expected = fresh.unrounded_layout(c.to);
@@ -126,7 +126,7 @@ Style random_style(Random& random) {
 TEST(IncrementalRelayout, RandomEditsGiveTheLayoutsOfAFreshTree) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     Random random(seed);
-    Tree tree;
+    EngineTree tree;
     std::vector<NodeHandle> nodes;
     nodes.push_back(tree.create_node(random_style(random)).value());
     for (int i = 1; i < 60; ++i) {
@@ -163,7 +163,7 @@ TEST(IncrementalRelayout, RandomEditsGiveTheLayoutsOfAFreshTree) {
       const float widths[] = {300.0f, 301.5f, 299.25f};
       const Size<AvailableSpace> space{AvailableSpace::definite(widths[random.below(3)]),
                                        AvailableSpace::max_content()};
-      EXPECT_TRUE(tree.try_compute_layout(start, space, measure_text, nullptr).ok());
+      EXPECT_TRUE(tree.lay_out_subtree(start, space, measure_text, nullptr).ok());
       ASSERT_EQ(count_stale(tree, start), 0) << "seed " << seed << " step " << step;
       ASSERT_EQ(count_unlike_fresh(tree, start, space), 0) << "seed " << seed << " step " << step;
     }

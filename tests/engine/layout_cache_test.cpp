@@ -109,7 +109,7 @@ Style random_style(Random& random) {
   return s;
 }
 
-std::vector<NodeHandle> subtree(const Tree& tree, NodeHandle root) {
+std::vector<NodeHandle> subtree(const EngineTree& tree, NodeHandle root) {
   std::vector<NodeHandle> nodes;
   std::vector<NodeHandle> stack{root};
   while (!stack.empty()) {
@@ -123,7 +123,7 @@ std::vector<NodeHandle> subtree(const Tree& tree, NodeHandle root) {
 
 // A copy of root's subtree with empty caches; returns the copy's nodes in
 // the order of subtree(tree, root).
-std::vector<NodeHandle> copy_subtree(const Tree& tree, NodeHandle root, Tree& copy) {
+std::vector<NodeHandle> copy_subtree(const EngineTree& tree, NodeHandle root, EngineTree& copy) {
   std::vector<NodeHandle> originals = subtree(tree, root);
   std::vector<NodeHandle> copies;
   for (NodeHandle node : originals) {
@@ -145,7 +145,7 @@ std::vector<NodeHandle> copy_subtree(const Tree& tree, NodeHandle root, Tree& co
 bool same_bits(const Layout& a, const Layout& b) { return std::memcmp(&a, &b, sizeof(Layout)) == 0; }
 
 struct Scene {
-  Tree tree;
+  EngineTree tree;
   NodeHandle root;
   std::vector<NodeHandle> nodes;  // every node ever made, removed ones included
 };
@@ -169,7 +169,7 @@ NodeHandle random_live_node(Scene& scene, Random& random) {
   }
 }
 
-bool in_subtree(const Tree& tree, NodeHandle root, NodeHandle node) {
+bool in_subtree(const EngineTree& tree, NodeHandle root, NodeHandle node) {
   for (std::optional<NodeHandle> at = node; at; at = tree.parent(*at)) {
     if (*at == root) return true;
   }
@@ -177,7 +177,7 @@ bool in_subtree(const Tree& tree, NodeHandle root, NodeHandle node) {
 }
 
 void random_edit(Scene& scene, Random& random) {
-  Tree& tree = scene.tree;
+  EngineTree& tree = scene.tree;
   const NodeHandle node = random_live_node(scene, random);
   switch (random.below(7)) {
     case 0:
@@ -207,9 +207,9 @@ void random_edit(Scene& scene, Random& random) {
       break;
     default: {  // lay out a node of the tree on its own, as computeLayout on a child does
       if (in_subtree(tree, scene.root, node)) {
-        EXPECT_TRUE(tree.try_compute_layout(
-                            node, {AvailableSpace::definite(random.quarter(300)), AvailableSpace::max_content()},
-                            measure_text, nullptr)
+        EXPECT_TRUE(tree.lay_out_subtree(node,
+                                         {AvailableSpace::definite(random.quarter(300)), AvailableSpace::max_content()},
+                                         measure_text, nullptr)
                         .ok());
       }
       break;
@@ -225,14 +225,14 @@ Size<AvailableSpace> random_space(Random& random) {
 
 // Every box of the subtree, unrounded and final, bit for bit as a copy of the
 // tree with empty caches lays it out.
-::testing::AssertionResult matches_fresh_copy(const Tree& tree, NodeHandle root, Size<AvailableSpace> space) {
-  Tree copy;
+::testing::AssertionResult matches_fresh_copy(const EngineTree& tree, NodeHandle root, Size<AvailableSpace> space) {
+  EngineTree copy;
   const std::vector<NodeHandle> copies = copy_subtree(tree, root, copy);
-  EXPECT_TRUE(copy.try_compute_layout(copies[0], space, measure_text, nullptr).ok());
+  EXPECT_TRUE(copy.lay_out_subtree(copies[0], space, measure_text, nullptr).ok());
   const std::vector<NodeHandle> originals = subtree(tree, root);
   for (std::size_t i = 0; i < originals.size(); ++i) {
     if (!same_bits(tree.unrounded_layout(originals[i]), copy.unrounded_layout(copies[i])) ||
-        !same_bits(tree.layout(originals[i]), copy.layout(copies[i]))) {
+        !same_bits(tree.rounded_layout(originals[i]), copy.rounded_layout(copies[i]))) {
       const Layout& got = tree.unrounded_layout(originals[i]);
       const Layout& want = copy.unrounded_layout(copies[i]);
       return ::testing::AssertionFailure() << "node " << i << " of the subtree: cached (" << got.x << ", " << got.y
@@ -253,7 +253,7 @@ TEST(LayoutCache, HitsGiveTheBoxesOfAComputationFromEmptyCaches) {
       const int edits = static_cast<int>(random.below(4));
       for (int e = 0; e < edits; ++e) random_edit(scene, random);
       if (random.chance(3)) space = random_space(random);  // otherwise the same question: the root may hit
-      EXPECT_TRUE(scene.tree.try_compute_layout(scene.root, space, measure_text, nullptr).ok());
+      EXPECT_TRUE(scene.tree.lay_out_subtree(scene.root, space, measure_text, nullptr).ok());
       ASSERT_TRUE(matches_fresh_copy(scene.tree, scene.root, space)) << "seed " << seed << ", round " << round;
     }
   }
@@ -262,7 +262,7 @@ TEST(LayoutCache, HitsGiveTheBoxesOfAComputationFromEmptyCaches) {
 // After computeLayout on a child, computing its parent again reports what it
 // would have had the child never been computed on its own.
 TEST(LayoutCache, ComputingAChildAloneDoesNotLeaveItsParentsResultStale) {
-  Tree tree;
+  EngineTree tree;
   Style row;
   row.size = {Length::fixed(200), Length::fixed(50)};
   row.justify_content = JustifyContent::Center;
@@ -275,18 +275,18 @@ TEST(LayoutCache, ComputingAChildAloneDoesNotLeaveItsParentsResultStale) {
   ASSERT_TRUE(tree.insert_child_at(parent, 1, second).ok());
   const Size<AvailableSpace> space{AvailableSpace::definite(300), AvailableSpace::max_content()};
 
-  EXPECT_TRUE(tree.try_compute_layout(parent, space, measure_text, nullptr).ok());
-  const Layout before = tree.layout(second);
+  EXPECT_TRUE(tree.lay_out_subtree(parent, space, measure_text, nullptr).ok());
+  const Layout before = tree.rounded_layout(second);
   EXPECT_EQ(before.x, 100.0f);
 
-  EXPECT_TRUE(tree.try_compute_layout(second, {AvailableSpace::definite(10), AvailableSpace::definite(10)},
-                                      measure_text, nullptr)
-                  .ok());
-  EXPECT_EQ(tree.layout(second).x, 0.0f);
-  EXPECT_EQ(tree.layout(second).y, 0.0f);
+  EXPECT_TRUE(
+      tree.lay_out_subtree(second, {AvailableSpace::definite(10), AvailableSpace::definite(10)}, measure_text, nullptr)
+          .ok());
+  EXPECT_EQ(tree.rounded_layout(second).x, 0.0f);
+  EXPECT_EQ(tree.rounded_layout(second).y, 0.0f);
 
-  EXPECT_TRUE(tree.try_compute_layout(parent, space, measure_text, nullptr).ok());
-  EXPECT_TRUE(same_bits(tree.layout(second), before));
+  EXPECT_TRUE(tree.lay_out_subtree(parent, space, measure_text, nullptr).ok());
+  EXPECT_TRUE(same_bits(tree.rounded_layout(second), before));
   EXPECT_TRUE(matches_fresh_copy(tree, parent, space));
 }
 
@@ -303,7 +303,7 @@ Size<float> logging_measure(void* data, const MeasureInput& input) {
 // measurements of its own row (a leaf keeps no cache), with every other row
 // answered from its cache.
 TEST(LayoutCache, RelayoutMeasuresOnlyWhatChanged) {
-  Tree tree;
+  EngineTree tree;
   Style column;
   column.flex_direction = FlexDirection::Column;
   const NodeHandle root = tree.create_node(column).value();
@@ -324,17 +324,17 @@ TEST(LayoutCache, RelayoutMeasuresOnlyWhatChanged) {
   }
   const Size<AvailableSpace> space{AvailableSpace::definite(150), AvailableSpace::max_content()};
   MeasureLog log;
-  EXPECT_TRUE(tree.try_compute_layout(root, space, logging_measure, &log).ok());
+  EXPECT_TRUE(tree.lay_out_subtree(root, space, logging_measure, &log).ok());
   EXPECT_FALSE(log.measured.empty());
 
   log.measured.clear();
-  EXPECT_TRUE(tree.try_compute_layout(root, space, logging_measure, &log).ok());
+  EXPECT_TRUE(tree.lay_out_subtree(root, space, logging_measure, &log).ok());
   EXPECT_TRUE(log.measured.empty()) << "an unchanged tree is one cache hit";
 
   const NodeHandle changed = leaves[7];
   tree.set_text_dimensions(changed, {33, 10});  // its line and row keep their sizes
   log.measured.clear();
-  EXPECT_TRUE(tree.try_compute_layout(root, space, logging_measure, &log).ok());
+  EXPECT_TRUE(tree.lay_out_subtree(root, space, logging_measure, &log).ok());
   EXPECT_FALSE(log.measured.empty());
   const auto in_changed_row = [&](NodeHandle node) {
     return std::find(leaves.begin() + 5, leaves.begin() + 10, node) != leaves.begin() + 10;

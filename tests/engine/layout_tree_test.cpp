@@ -11,9 +11,10 @@
 #define PAVONA_HAS_MALLINFO2 1
 #endif
 
-#include "engine/node_store.h"
+#include "engine/store/tree_internals.h"
 #include "pavona_layout/layout.h"
 #include "pavona_layout/tree.h"
+#include "tree/layout_tree_internals.h"
 
 namespace pavona::tree {
 namespace {
@@ -28,7 +29,8 @@ void expect_record(const ErrorRecord& record, CallStatus status, const std::stri
 // Whether the node holds a cached result; false for a removed node.
 bool cached(const LayoutTree& tree, JsNodeId id) {
   const auto node = tree.find(id);
-  return node.ok() && !tree.engine_tree().store()[node.value().index].cache.empty();
+  return node.ok() &&
+         !engine::EngineTreeInternals::store(tree::LayoutTreeInternals::engine(tree))[node.value().index].cache.empty();
 }
 
 TEST(NodeRegistry, IdsCountUpAndAreNeverReused) {
@@ -50,7 +52,7 @@ TEST(NodeRegistry, RefusesNewIdsAfterTheLastOne) {
     ASSERT_FALSE(refused.ok());
     expect_record(refused.error(), CallStatus::GenericFailure, "No node ids left in this LayoutTree");
   }
-  EXPECT_EQ(tree.engine_tree().node_count(), 2u) << "a refused createNode makes no engine node";
+  EXPECT_EQ(tree::LayoutTreeInternals::engine(tree).node_count(), 2u) << "a refused createNode makes no engine node";
   EXPECT_FALSE(tree.find(0).ok()) << "the counter did not wrap to 0";
   EXPECT_TRUE(tree.find(4294967295u).ok());
   EXPECT_TRUE(tree.remove_node(4294967294u).ok());
@@ -172,7 +174,7 @@ TEST(LayoutTreeEdits, LookupsRunParentFirstAndBeforeAnyChange) {
   expect_record(tree.set_display(9, engine::Display::None).error(), CallStatus::GenericFailure, "Node 9 not found");
   expect_record(tree.set_style(9, {}).error(), CallStatus::GenericFailure, "Node 9 not found");
   expect_record(tree.set_text_dimensions(9, 1, 1).error(), CallStatus::GenericFailure, "Node 9 not found");
-  EXPECT_EQ(tree.engine_tree().child_count(tree.find(parent).value()), 0u);
+  EXPECT_EQ(tree::LayoutTreeInternals::engine(tree).child_count(tree.find(parent).value()), 0u);
 }
 
 TEST(LayoutTreeEdits, SetDisplayKeepsTheRestOfTheStyle) {
@@ -185,16 +187,16 @@ TEST(LayoutTreeEdits, SetDisplayKeepsTheRestOfTheStyle) {
   ASSERT_TRUE(tree.set_display(id, engine::Display::Flex).ok());
   engine::Style expected = style::translate(grid);
   expected.display = engine::Display::Flex;
-  EXPECT_EQ(tree.engine_tree().style(tree.find(id).value()), expected);
+  EXPECT_EQ(tree::LayoutTreeInternals::engine(tree).style(tree.find(id).value()), expected);
   ASSERT_TRUE(tree.set_style(id, {}).ok());
-  EXPECT_EQ(tree.engine_tree().style(tree.find(id).value()), engine::Style{});
+  EXPECT_EQ(tree::LayoutTreeInternals::engine(tree).style(tree.find(id).value()), engine::Style{});
 }
 
 TEST(LayoutTreeEdits, TextDimensionsAreNarrowedToFloats) {
   LayoutTree tree;
   const JsNodeId id = tree.create_node({}).value();
   ASSERT_TRUE(tree.set_text_dimensions(id, 0.1, 1e300).ok());
-  const engine::TextDimensions* text = tree.engine_tree().text_dimensions(tree.find(id).value());
+  const engine::TextDimensions* text = tree::LayoutTreeInternals::engine(tree).text_dimensions(tree.find(id).value());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->width, 0.1f);
   EXPECT_TRUE(std::isinf(text->height));
@@ -218,7 +220,7 @@ struct Chain {
     EXPECT_TRUE(tree.insert_child(leaf, tree.create_node({}).value(), 0).ok());
     EXPECT_TRUE(tree.insert_child(other, tree.create_node({}).value(), 0).ok());
     // Laid out from every node, so each holds a result whatever its container does with children.
-    for (JsNodeId id : {leaf, other, middle, root}) EXPECT_TRUE(layout::lay_out_subtree(tree, id, 100, 50).ok());
+    for (JsNodeId id : {leaf, other, middle, root}) EXPECT_TRUE(layout::compute_layout(tree, id, 100, 50).ok());
   }
   std::vector<bool> cached_nodes() const {
     return {cached(tree, root), cached(tree, middle), cached(tree, leaf), cached(tree, other)};
@@ -337,7 +339,7 @@ TEST(NativeBytes, CountWhatTheTreeHoldsOnTheHeap) {
       ASSERT_TRUE(tree->insert_child((i - 1) % c.chain == 0 ? root : id - 1, id, 0).ok());
       ASSERT_TRUE(tree->set_text_dimensions(id, 10, 10).ok());
     }
-    ASSERT_TRUE(layout::lay_out_subtree(*tree, root, 800, std::nullopt).ok());
+    ASSERT_TRUE(layout::compute_layout(*tree, root, 800, std::nullopt).ok());
     for (int i = 0; i < c.removed; ++i) ASSERT_TRUE(tree->remove_node(static_cast<JsNodeId>(c.nodes - 1 - i)).ok());
     const double held = static_cast<double>(in_use() - before);
     const double counted = static_cast<double>(tree->native_bytes());

@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/child_list.h"
+#include "engine/store/child_list.h"
 #include "pavona_layout/engine.h"
 
 namespace pavona::engine {
 namespace {
 
 TEST(NodeStore, HandlesFollowTheGenerationScheme) {
-  Tree tree;
+  EngineTree tree;
   const NodeHandle first = tree.create_node(Style{}).value();
   const NodeHandle second = tree.create_node(Style{}).value();
   EXPECT_EQ(first.to_u64(), 4294967297u);  // generation 1, slot 1
@@ -26,7 +26,7 @@ TEST(NodeStore, HandlesFollowTheGenerationScheme) {
 }
 
 TEST(NodeStore, MostRecentlyFreedSlotIsReusedFirst) {
-  Tree tree;
+  EngineTree tree;
   const NodeHandle a = tree.create_node(Style{}).value();
   const NodeHandle b = tree.create_node(Style{}).value();
   tree.create_node(Style{}).value();

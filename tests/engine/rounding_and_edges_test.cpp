@@ -7,9 +7,9 @@
 #include <limits>
 #include <vector>
 
-#include "engine/fit.h"
-#include "engine/node_store.h"
-#include "engine/rounding.h"
+#include "engine/algorithm/fit.h"
+#include "engine/rounding/rounding.h"
+#include "engine/store/tree_internals.h"
 #include "pavona_layout/engine.h"
 
 namespace pavona::engine {
@@ -42,11 +42,11 @@ TEST(Rounding, PositionsRoundAloneAndSizesSpanRoundedAbsoluteEdges) {
       {10.4f, {10.4f}, {5.0f}, {10}, {5}},
   };
   for (const RoundingCase& c : cases) {
-    Tree tree;
+    EngineTree tree;
     const NodeHandle root = tree.create_node(Style{}).value();
     const NodeHandle parent = tree.create_node(Style{}).value();
     ASSERT_TRUE(tree.insert_child_at(root, 0, parent).ok());
-    NodeStore& store = tree.store();
+    NodeStore& store = EngineTreeInternals::store(tree);
     store[parent.index].unrounded.x = c.parent_x;
     std::vector<NodeHandle> children;
     for (std::size_t i = 0; i < c.child_x.size(); ++i) {
@@ -56,34 +56,35 @@ TEST(Rounding, PositionsRoundAloneAndSizesSpanRoundedAbsoluteEdges) {
       store[child.index].unrounded.width = c.child_width[i];
       children.push_back(child);
     }
-    round_layout(store, root.index);
+    round_subtree(store, root.index);
     for (std::size_t i = 0; i < children.size(); ++i) {
-      EXPECT_EQ(tree.layout(children[i]).x, c.want_x[i]) << "child " << i << " in parent at " << c.parent_x;
-      EXPECT_EQ(tree.layout(children[i]).width, c.want_width[i]) << "child " << i << " in parent at " << c.parent_x;
+      EXPECT_EQ(tree.rounded_layout(children[i]).x, c.want_x[i]) << "child " << i << " in parent at " << c.parent_x;
+      EXPECT_EQ(tree.rounded_layout(children[i]).width, c.want_width[i])
+          << "child " << i << " in parent at " << c.parent_x;
     }
   }
 }
 
 TEST(Rounding, SlightlyNegativePositionsReportNegativeZero) {
-  Tree tree;
+  EngineTree tree;
   const NodeHandle root = tree.create_node(Style{}).value();
   const NodeHandle child = tree.create_node(Style{}).value();
   ASSERT_TRUE(tree.insert_child_at(root, 0, child).ok());
-  tree.store()[child.index].unrounded.x = -0.25f;
-  round_layout(tree.store(), root.index);
-  EXPECT_EQ(tree.layout(child).x, 0.0f);
-  EXPECT_TRUE(std::signbit(tree.layout(child).x));
+  EngineTreeInternals::store(tree)[child.index].unrounded.x = -0.25f;
+  round_subtree(EngineTreeInternals::store(tree), root.index);
+  EXPECT_EQ(tree.rounded_layout(child).x, 0.0f);
+  EXPECT_TRUE(std::signbit(tree.rounded_layout(child).x));
 }
 
 TEST(Rounding, PaddingEdgesRoundAtTheirAbsolutePositions) {
-  Tree tree;
+  EngineTree tree;
   Style style;
   style.padding = {LengthPercentage::fixed(2.5f), LengthPercentage::fixed(2.5f), LengthPercentage::fixed(2.5f),
                    LengthPercentage::fixed(2.5f)};
   const NodeHandle leaf = tree.create_node(style).value();
   tree.set_text_dimensions(leaf, {10, 10});
-  EXPECT_TRUE(tree.try_compute_layout(leaf, kWide, measure_text, nullptr).ok());
-  const Layout& l = tree.layout(leaf);
+  EXPECT_TRUE(tree.lay_out_subtree(leaf, kWide, measure_text, nullptr).ok());
+  const Layout& l = tree.rounded_layout(leaf);
   EXPECT_EQ(l.width, 15.0f);
   EXPECT_EQ(l.height, 15.0f);
   EXPECT_EQ(l.padding.left, 3.0f);
@@ -131,8 +132,8 @@ TEST(Rounding, AMovedSubtreeRoundsAsIfRoundedAfresh) {
     for (int trial = 0; trial < 40; ++trial) {
       // A root holding the moved node, below it twelve nodes of random
       // fractional boxes.
-      Tree tree;
-      NodeStore& store = tree.store();
+      EngineTree tree;
+      NodeStore& store = EngineTreeInternals::store(tree);
       const NodeHandle root = tree.create_node(Style{}).value();
       const NodeHandle moved = tree.create_node(Style{}).value();
       ASSERT_TRUE(tree.insert_child_at(root, 0, moved).ok());
@@ -154,17 +155,17 @@ TEST(Rounding, AMovedSubtreeRoundsAsIfRoundedAfresh) {
       moved_layout.y = move.origin;
       moved_layout.width = random(20.0f);
       moved_layout.height = random(20.0f);
-      round_layout(store, root.index);
+      round_subtree(store, root.index);
       moved_layout.x = move.origin + move.by;
       moved_layout.y = move.origin - move.by;
-      store[root.index].rounded = false;
-      round_layout(store, root.index);
+      forget_rounding(store[root.index]);
+      round_subtree(store, root.index);
       std::vector<Layout> kept;
-      for (const NodeHandle node : nodes) kept.push_back(tree.layout(node));
-      for (const NodeHandle node : nodes) store[node.index].rounded = false;
-      round_layout(store, root.index);
+      for (const NodeHandle node : nodes) kept.push_back(tree.rounded_layout(node));
+      for (const NodeHandle node : nodes) forget_rounding(store[node.index]);
+      round_subtree(store, root.index);
       for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const Layout afresh = tree.layout(nodes[i]);
+        const Layout afresh = tree.rounded_layout(nodes[i]);
         EXPECT_EQ(std::memcmp(&kept[i], &afresh, sizeof(Layout)), 0)
             << "node " << i << " of trial " << trial << ", origin " << move.origin << " moved by " << move.by;
       }
@@ -189,20 +190,20 @@ TEST(LeafRoot, IsItsContentPlusPaddingAndBorder) {
       {false, 3, {AvailableSpace::definite(300), AvailableSpace::definite(200)}, 6, 6},
   };
   for (const Case& c : cases) {
-    Tree tree;
+    EngineTree tree;
     Style style;
     style.padding = {LengthPercentage::fixed(c.padding), LengthPercentage::fixed(c.padding),
                      LengthPercentage::fixed(c.padding), LengthPercentage::fixed(c.padding)};
     const NodeHandle leaf = tree.create_node(style).value();
     if (c.has_text) tree.set_text_dimensions(leaf, {40, 12});
-    EXPECT_TRUE(tree.try_compute_layout(leaf, c.space, measure_text, nullptr).ok());
-    EXPECT_EQ(tree.layout(leaf).width, c.want_width);
-    EXPECT_EQ(tree.layout(leaf).height, c.want_height);
+    EXPECT_TRUE(tree.lay_out_subtree(leaf, c.space, measure_text, nullptr).ok());
+    EXPECT_EQ(tree.rounded_layout(leaf).width, c.want_width);
+    EXPECT_EQ(tree.rounded_layout(leaf).height, c.want_height);
   }
 }
 
 TEST(HiddenRoot, ReportsNoSizeAndZeroesItsSubtree) {
-  Tree tree;
+  EngineTree tree;
   Style hidden;
   hidden.display = Display::None;
   hidden.padding = {LengthPercentage::fixed(4), LengthPercentage::fixed(4), LengthPercentage::fixed(4),
@@ -218,16 +219,16 @@ TEST(HiddenRoot, ReportsNoSizeAndZeroesItsSubtree) {
   Style visible = hidden;
   visible.display = Display::Flex;
   tree.set_style(root, visible);
-  EXPECT_TRUE(tree.try_compute_layout(root, kWide, measure_text, nullptr).ok());
-  ASSERT_EQ(tree.layout(grandchild).width, 30.0f);
+  EXPECT_TRUE(tree.lay_out_subtree(root, kWide, measure_text, nullptr).ok());
+  ASSERT_EQ(tree.rounded_layout(grandchild).width, 30.0f);
 
   tree.set_style(root, hidden);
-  EXPECT_TRUE(tree.try_compute_layout(root, kWide, measure_text, nullptr).ok());
-  EXPECT_EQ(tree.layout(root).width, 0.0f);
-  EXPECT_EQ(tree.layout(root).height, 0.0f);
-  EXPECT_EQ(tree.layout(root).padding.left, 4.0f);
-  EXPECT_EQ(tree.layout(child), Layout{});
-  EXPECT_EQ(tree.layout(grandchild), Layout{});
+  EXPECT_TRUE(tree.lay_out_subtree(root, kWide, measure_text, nullptr).ok());
+  EXPECT_EQ(tree.rounded_layout(root).width, 0.0f);
+  EXPECT_EQ(tree.rounded_layout(root).height, 0.0f);
+  EXPECT_EQ(tree.rounded_layout(root).padding.left, 4.0f);
+  EXPECT_EQ(tree.rounded_layout(child), Layout{});
+  EXPECT_EQ(tree.rounded_layout(grandchild), Layout{});
 }
 
 // Hostile numbers in styles, text dimensions and the available space: every
@@ -239,7 +240,7 @@ TEST(HostileInput, NonFiniteNegativeAndHugeNumbersFinish) {
   for (float v : values) {
     for (const FlexWrap wrap : {FlexWrap::NoWrap, FlexWrap::Wrap}) {
       for (const FlexDirection direction : {FlexDirection::Row, FlexDirection::Column}) {
-        Tree tree;
+        EngineTree tree;
         Style container;
         container.flex_wrap = wrap;
         container.flex_direction = direction;
@@ -263,11 +264,11 @@ TEST(HostileInput, NonFiniteNegativeAndHugeNumbersFinish) {
           ASSERT_TRUE(tree.insert_child_at(root, tree.child_count(root), child).ok());
         }
         const Size<AvailableSpace> space{AvailableSpace::definite(v), AvailableSpace::definite(v)};
-        EXPECT_TRUE(tree.try_compute_layout(root, space, measure_text, nullptr).ok());
-        const Layout first = tree.layout(tree.child_at(root, 0));
+        EXPECT_TRUE(tree.lay_out_subtree(root, space, measure_text, nullptr).ok());
+        const Layout first = tree.rounded_layout(tree.child_at(root, 0));
         tree.mark_dirty(tree.child_at(root, 3));
-        EXPECT_TRUE(tree.try_compute_layout(root, space, measure_text, nullptr).ok());
-        const Layout again = tree.layout(tree.child_at(root, 0));
+        EXPECT_TRUE(tree.lay_out_subtree(root, space, measure_text, nullptr).ok());
+        const Layout again = tree.rounded_layout(tree.child_at(root, 0));
         EXPECT_EQ(std::memcmp(&first, &again, sizeof(Layout)), 0);
       }
     }
@@ -307,7 +308,7 @@ TEST(HostileInput, NegativePaddingBorderAndGapAreUsedAsZero) {
                         {nan, nan},    {inf, inf},     {-inf, -inf}};
   const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   for (const Case& c : cases) {
-    Tree tree;
+    EngineTree tree;
     Style container;
     container.gap = {LengthPercentage::fixed(c.given), LengthPercentage::fixed(c.given)};
     const NodeHandle root = tree.create_node(container).value();
@@ -320,7 +321,7 @@ TEST(HostileInput, NegativePaddingBorderAndGapAreUsedAsZero) {
       tree.set_text_dimensions(id, {20.0f, 10.0f});
       ASSERT_TRUE(tree.insert_child_at(root, tree.child_count(root), id).ok());
     }
-    EXPECT_TRUE(tree.try_compute_layout(root, kWide, measure_text, nullptr).ok());
+    EXPECT_TRUE(tree.lay_out_subtree(root, kWide, measure_text, nullptr).ok());
     const Layout& first = tree.unrounded_layout(items[0]);
     EXPECT_TRUE(same(first.padding.left, c.used)) << c.given << ": padding " << first.padding.left;
     EXPECT_TRUE(same(first.border.top, c.used)) << c.given << ": border " << first.border.top;

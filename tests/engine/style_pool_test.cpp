@@ -1,6 +1,6 @@
 // Shared styles: identical styles share one copy, identical meaning the same
 // bits; every node keeps its own style through edits, sharing and freeing.
-#include "engine/style_pool.h"
+#include "engine/store/style_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ TEST(StylePool, KeepsEveryStyleThroughChurn) {
 // a style set from another node's, from the node's own, a shared style set
 // anew, and nodes freed.
 TEST(StylePool, EditsOfASharedStyleChangeOneNode) {
-  Tree tree;
+  EngineTree tree;
   std::vector<NodeHandle> nodes;
   for (int i = 0; i < 4; ++i) nodes.push_back(tree.create_node(with_width(10)).value());
   tree.set_style(nodes[0], with_width(20));

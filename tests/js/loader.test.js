@@ -14,8 +14,8 @@ const ROOT = path.join(__dirname, '..', '..');
 // The addon file this suite runs on: a local build or the prebuilt binary index.js chose.
 const ADDON = Object.keys(require.cache).find((file) => file.endsWith('.node'));
 const { libc, target: TARGET } = platformTarget();
-const LOCAL = 'build/pavona_layout.node';
-const PREBUILT = `prebuilds/${TARGET}/pavona_layout.node`;
+const LOCAL = 'build/pavona_addon.node';
+const PREBUILT = `prebuilds/${TARGET}/pavona_addon.node`;
 const PACKAGE_FILES = ['package.json', 'index.js', 'index.mjs', 'native.js', 'lib', 'scripts/install.js', 'scripts/build.js'];
 const unixOnly = process.platform === 'win32' && 'the source build runs on Unix-like systems';
 
@@ -72,7 +72,7 @@ test('the loader takes the first binary that loads: a local build before the pre
 
 test('when no binary loads, one error says the platform, what was tried and why, what ships, how to build', async (t) => {
   const cases = [
-    { name: 'only other platforms', binaries: { 'prebuilds/os2-sparc/pavona_layout.node': 'junk' }, ships: 'os2-sparc' },
+    { name: 'only other platforms', binaries: { 'prebuilds/os2-sparc/pavona_addon.node': 'junk' }, ships: 'os2-sparc' },
     { name: 'a broken prebuilt binary', binaries: { [PREBUILT]: 'junk' }, ships: TARGET },
     { name: 'no prebuilt binaries at all', binaries: {}, ships: 'none in this copy of the package' },
   ];

@@ -104,11 +104,11 @@ test('a receiver that the constructor did not make fails with the unwrap error b
 // library in the process; build/other-build/ holds the addon built with
 // another configuration, as another version or build type would be.
 const buildDir = path.join(__dirname, '../..', process.platform === 'win32' ? 'build-win' : 'build');
-const otherBuild = path.join(buildDir, 'other-build', 'pavona_layout.node');
+const otherBuild = path.join(buildDir, 'other-build', 'pavona_addon.node');
 
 function loadCopy() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pavona-copy-'));
-  const file = path.join(dir, 'pavona_layout.node');
+  const file = path.join(dir, 'pavona_addon.node');
   fs.copyFileSync(ADDON_FILE, file);
   return { LayoutTree: require(file).LayoutTree, dir };
 }

@@ -16,14 +16,14 @@ function load(addon) {
 }
 
 test('a Node-API function the host lacks stops the process and is named on standard error', { skip }, () => {
-  const child = load(path.join(buildDir, 'absent-symbol', 'pavona_layout.node'));
+  const child = load(path.join(buildDir, 'absent-symbol', 'pavona_addon.node'));
   assert.notEqual(child.status, 0);
   const reports = child.stderr.split(/\r?\n/).filter((line) => line.startsWith('Node-API symbol'));
   assert.deepEqual(reports, ['Node-API symbol node_api_pavona_absent_for_test has not been loaded']);
 });
 
 test('the Windows build finds every Node-API function it calls in node.exe', { skip }, () => {
-  const child = load(path.join(buildDir, 'pavona_layout.node'));
+  const child = load(path.join(buildDir, 'pavona_addon.node'));
   assert.equal(child.stderr, '');
   assert.equal(child.status, 0);
 });
