@@ -344,5 +344,40 @@ TEST(LayoutCache, RelayoutMeasuresOnlyWhatChanged) {
   EXPECT_TRUE(matches_fresh_copy(tree, root, space));
 }
 
+// A container's answers depend on its containing block only where its own
+// percentages resolve against it: a row that gets another height keeps the
+// cached layout of an item that has no percentage height, and lays out again
+// one that has (its min height of 50% follows the row), both as from empty
+// caches.
+TEST(LayoutCache, AContainingBlockThatOnlyPercentagesReadIsLeftOutOfTheKey) {
+  for (const bool percentage : {false, true}) {
+    EngineTree tree;
+    Style row;
+    row.size = {Length::fixed(200), Length::fixed(100)};
+    row.align_items = AlignItems::FlexStart;  // the item keeps its content height
+    const NodeHandle root = tree.create_node(row).value();
+    Style item;
+    item.flex_direction = FlexDirection::Column;
+    item.padding = {LengthPercentage::fixed(2), LengthPercentage::fixed(2), LengthPercentage::fixed(3),
+                    LengthPercentage::fixed(3)};
+    if (percentage) item.min_size.height = Length::percent(0.5f);
+    const NodeHandle container = tree.create_node(item).value();
+    ASSERT_TRUE(tree.insert_child_at(root, 0, container).ok());
+    const NodeHandle leaf = tree.create_node(Style{}).value();
+    tree.set_text_dimensions(leaf, {30, 12});
+    ASSERT_TRUE(tree.insert_child_at(container, 0, leaf).ok());
+    const Size<AvailableSpace> space{AvailableSpace::definite(300), AvailableSpace::max_content()};
+    EXPECT_TRUE(tree.lay_out_subtree(root, space, measure_text, nullptr).ok());
+
+    row.size.height = Length::fixed(120);
+    tree.set_style(root, row);
+    MeasureLog log;
+    EXPECT_TRUE(tree.lay_out_subtree(root, space, logging_measure, &log).ok());
+    EXPECT_EQ(log.measured.empty(), !percentage) << (percentage ? "with" : "without") << " a percentage height";
+    EXPECT_EQ(tree.unrounded_layout(container).height, percentage ? 60.0f : 18.0f);
+    EXPECT_TRUE(matches_fresh_copy(tree, root, space));
+  }
+}
+
 }  // namespace
 }  // namespace pavona::engine

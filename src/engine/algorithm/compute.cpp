@@ -107,7 +107,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     }
     return output;
   }
-  const LayoutCache::Key key = container_key(input, data.style().display);
+  const LayoutCache::Key key = container_key(input, data.style());
 
   LayoutOutput output;
   bool computed = false;
@@ -184,7 +184,7 @@ bool EngineTree::root_layout_is_cached(NodeHandle root, Size<AvailableSpace> ava
   if (node.style().display == Display::None) return false;
   const LayoutInput input = root_input(node.style(), available_space);
   if (!keeps_cache(node)) return false;
-  return node.cache.find(container_key(input, node.style().display), input.run_mode) != nullptr;
+  return node.cache.find(container_key(input, node.style()), input.run_mode) != nullptr;
 }
 
 // CSS Display: the root is an inline-level flex or grid container in a

@@ -6,7 +6,7 @@
 //   text size in fewer instructions than a lookup takes; a node that loses
 //   its last child lets its cache go (NodeStore::erase_child).
 // - A question is filed under its exact key, less what the answer of the
-//   node's display cannot depend on (container_key).
+//   node's display and style cannot depend on (container_key, widths_key).
 // - A full layout also answers the size question it was asked; a size
 //   question never answers a full layout.
 // - A size question that laid out a descendant in full (for its baseline)
@@ -14,7 +14,9 @@
 //   them and is forgotten (file_answer).
 // - A size question that the node's final layout will ask again in the very
 //   same form is asked as a full layout, so that the final layout hits
-//   (mode_for_repeated_question).
+//   (mode_for_repeated_question): in a container's full layout, and in a
+//   size question about a row whose width the question fixes, as its items'
+//   main sizes are then those of its full layout.
 // - Marking a node dirty, or laying it out hidden, forgets everything
 //   (forget_cached_layouts).
 // A hit must give exactly what a recomputation would: the invariant every
@@ -28,17 +30,71 @@ namespace pavona::engine {
 
 inline bool keeps_cache(const Node& node) { return !node.children.empty(); }
 
-// The key a container's cache files a question under, leaving out what its
-// answer cannot depend on: a flex container's size and layout never read the
-// available height (its items' spaces come from its own sizes). A grid
-// container keeps the whole question.
-inline LayoutCache::Key container_key(const LayoutInput& input, Display display) {
-  LayoutCache::Key key = LayoutCache::exact_key(input);
-  if (display != Display::Grid) {
-    key.flags = static_cast<std::uint16_t>(key.flags & ~unsigned{LayoutCache::kAvailableHeightKind});
-    key.values.available_height = 0.0f;
+// Which sizes of its containing block a flex container's answers read: the
+// width where its padding, border or a width of its is a percentage, the
+// height where a height of its is one. Its items' percentages resolve
+// against its own sizes, which the rest of the key fixes.
+struct BlockReads {
+  bool width = true;
+  bool height = true;
+};
+
+namespace reuse_detail {
+inline bool is_percent(Length length) { return length.kind == Length::Kind::Percent; }
+inline bool any_percent(const Edges<LengthPercentage>& edges) {
+  const auto is = [](LengthPercentage side) { return side.kind == LengthPercentage::Kind::Percent; };
+  return is(edges.left) || is(edges.right) || is(edges.top) || is(edges.bottom);
+}
+inline LayoutCache::Key without_unread_block(LayoutCache::Key key, BlockReads reads) {
+  if (!reads.width) {
+    key.flags = static_cast<std::uint16_t>(key.flags & ~unsigned{LayoutCache::kParentWidth});
+    key.values.parent_width = 0.0f;
+  }
+  if (!reads.height) {
+    key.flags = static_cast<std::uint16_t>(key.flags & ~unsigned{LayoutCache::kParentHeight});
+    key.values.parent_height = 0.0f;
   }
   return key;
+}
+}  // namespace reuse_detail
+
+// A flex container's min- and max-content widths read fewer: the block's
+// width through padding and border, its height through the min and max
+// heights (which break a column's lines); the container's own width and its
+// limits apply after them, and its height comes in the question as a known
+// height.
+inline BlockReads widths_block_reads(const Style& style) {
+  using reuse_detail::any_percent;
+  using reuse_detail::is_percent;
+  return {any_percent(style.padding) || any_percent(style.border),
+          is_percent(style.min_size.height) || is_percent(style.max_size.height)};
+}
+
+inline BlockReads block_reads(const Style& style) {
+  using reuse_detail::is_percent;
+  const BlockReads widths = widths_block_reads(style);
+  return {widths.width || is_percent(style.size.width) || is_percent(style.min_size.width) ||
+              is_percent(style.max_size.width),
+          widths.height || is_percent(style.size.height)};
+}
+
+// The key a container's cache files a question under, leaving out what its
+// answer cannot depend on: a flex container's size and layout never read the
+// available height (its items' spaces come from its own sizes), nor the
+// sizes of its containing block that block_reads leaves out. A grid
+// container keeps the whole question.
+inline LayoutCache::Key container_key(const LayoutInput& input, const Style& style) {
+  LayoutCache::Key key = LayoutCache::exact_key(input);
+  if (style.display == Display::Grid) return key;
+  key.flags = static_cast<std::uint16_t>(key.flags & ~unsigned{LayoutCache::kAvailableHeightKind});
+  key.values.available_height = 0.0f;
+  return reuse_detail::without_unread_block(key, block_reads(style));
+}
+
+// The key of a flex container's min- and max-content widths (see
+// LayoutCache::find_widths) for the question `asked`.
+inline LayoutCache::Key widths_key(const LayoutInput& asked, const Style& style) {
+  return reuse_detail::without_unread_block(LayoutCache::exact_key(asked), widths_block_reads(style));
 }
 
 // Files a computed answer. `laid_out_below`: computing it laid out a

@@ -357,9 +357,10 @@ inline std::optional<float> layout_main_size(LayoutContext& context, const FlexC
 }
 
 // Step 7: the hypothetical cross size of each item (and the baselines of the
-// baseline-aligned ones). `mode` is the container's own run mode.
+// baseline-aligned ones). `final_main_sizes`: the items' main sizes are
+// those of the container's full layout, which asks its items again.
 void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContainer& container,
-                                        std::span<FlexItem> items, RunMode mode);
+                                        std::span<FlexItem> items, bool final_main_sizes);
 
 // Step 8: the cross size of one line from its items. `definite` is the
 // single-line container's definite inner cross size; `clamp` limits the line
