@@ -112,7 +112,8 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
   LayoutOutput output;
   bool computed = false;
   if (const LayoutOutput* cached = data.cache.find(key, input.run_mode)) {
-    output = *cached;  // a full-layout hit also left the children placed as they were
+    // A full-layout hit also left the children placed as they were.
+    output = answer_from_cache(*cached, input.run_mode);
   } else {
     computed = true;
     const std::uint64_t computed_before = context.computed_layouts();

@@ -7,8 +7,10 @@
 //   its last child lets its cache go (NodeStore::erase_child).
 // - A question is filed under its exact key, less what the answer of the
 //   node's display and style cannot depend on (container_key, widths_key).
-// - A full layout also answers the size question it was asked; a size
-//   question never answers a full layout.
+// - A full layout also answers the size question it was asked, without its
+//   first baseline: only a full layout finds one, and the answer must not
+//   depend on which was asked first (answer_from_cache). A size question
+//   never answers a full layout.
 // - A size question that laid out a descendant in full (for its baseline)
 //   moved boxes below the node: the node's full layout no longer describes
 //   them and is forgotten (file_answer).
@@ -95,6 +97,15 @@ inline LayoutCache::Key container_key(const LayoutInput& input, const Style& sty
 // LayoutCache::find_widths) for the question `asked`.
 inline LayoutCache::Key widths_key(const LayoutInput& asked, const Style& style) {
   return reuse_detail::without_unread_block(LayoutCache::exact_key(asked), widths_block_reads(style));
+}
+
+// What a cached answer tells a question of the given run mode: a size
+// question gets a full layout's sizes, as computing it would have given
+// them, with no baseline.
+inline LayoutOutput answer_from_cache(const LayoutOutput& cached, RunMode mode) {
+  LayoutOutput answer = cached;
+  if (mode != RunMode::PerformLayout) answer.first_baseline.reset();
+  return answer;
 }
 
 // Files a computed answer. `laid_out_below`: computing it laid out a
