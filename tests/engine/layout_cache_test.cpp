@@ -1,6 +1,8 @@
 // The layout caches: a computation that hits caches must give exactly the
 // boxes of one from empty caches, whatever happened to the tree before; and
 // the caches must actually spare the work they exist to spare.
+#include "engine/cache/layout_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -377,6 +379,43 @@ TEST(LayoutCache, AContainingBlockThatOnlyPercentagesReadIsLeftOutOfTheKey) {
     EXPECT_EQ(tree.unrounded_layout(container).height, percentage ? 60.0f : 18.0f);
     EXPECT_TRUE(matches_fresh_copy(tree, root, space));
   }
+}
+
+// A cache starts small and grows when its third size answer comes, before
+// it replaces any: it keeps the last six size answers and the full layout,
+// as a cache of six size slots from the start does, and says when it grew.
+TEST(LayoutCache, GrowsBeforeItReplacesAnySizeAnswer) {
+  const auto question = [](float width) {
+    LayoutInput input;
+    input.run_mode = RunMode::ComputeSize;
+    input.known_dimensions.width = width;
+    return input;
+  };
+  const auto answer = [](float width) {
+    LayoutOutput output;
+    output.size = {width, 2 * width};
+    return output;
+  };
+  LayoutCache cache;
+  LayoutInput full = question(100);
+  full.run_mode = RunMode::PerformLayout;
+  EXPECT_FALSE(cache.store(full, answer(100)));
+  EXPECT_EQ(cache.grown_bytes(), 0u);
+  for (int i = 1; i <= 7; ++i) {
+    EXPECT_EQ(cache.store(question(static_cast<float>(i)), answer(static_cast<float>(i))), i == 3) << "answer " << i;
+  }
+  EXPECT_EQ(cache.grown_bytes(), LayoutCache::kGrownBytes);
+  EXPECT_EQ(cache.find(question(1)), nullptr) << "the seventh size answer replaced the first";
+  for (int i = 2; i <= 7; ++i) {
+    const LayoutOutput* found = cache.find(question(static_cast<float>(i)));
+    ASSERT_NE(found, nullptr) << "answer " << i;
+    EXPECT_EQ(found->size.height, 2.0f * static_cast<float>(i));
+  }
+  ASSERT_NE(cache.find(full), nullptr);
+  EXPECT_EQ(cache.find(full)->size.width, 100.0f);
+  cache.clear();
+  EXPECT_TRUE(cache.empty());
+  EXPECT_EQ(cache.find(question(7)), nullptr);
 }
 
 }  // namespace

@@ -123,8 +123,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
       output = compute_flex_layout(context, node, input);
     }
     if (input.run_mode == RunMode::PerformLayout) context.count_computed_layout();
-    file_answer(context.store()[node].cache, key, input.run_mode, output,
-                context.computed_layouts() != computed_before);
+    file_answer(context.store(), node, key, input.run_mode, output, context.computed_layouts() != computed_before);
   }
 
   if (input.run_mode == RunMode::PerformLayout) write_own_layout(context, node, input, output, computed);

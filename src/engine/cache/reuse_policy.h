@@ -110,10 +110,11 @@ inline LayoutOutput answer_from_cache(const LayoutOutput& cached, RunMode mode) 
 
 // Files a computed answer. `laid_out_below`: computing it laid out a
 // descendant in full.
-inline void file_answer(LayoutCache& cache, const LayoutCache::Key& key, RunMode mode, const LayoutOutput& output,
-                        bool laid_out_below) {
+inline void file_answer(NodeStore& store, NodeIndex node, const LayoutCache::Key& key, RunMode mode,
+                        const LayoutOutput& output, bool laid_out_below) {
+  LayoutCache& cache = store[node].cache;
   if (mode != RunMode::PerformLayout && laid_out_below) cache.forget_full_layout();
-  cache.store(key, mode, output);
+  if (cache.store(key, mode, output)) store.count_grown_cache();
 }
 
 // The run mode of a size question about `node`: a full layout when the
