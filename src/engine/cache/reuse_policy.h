@@ -19,11 +19,19 @@
 //   (mode_for_repeated_question): in a container's full layout, and in a
 //   size question about a row whose width the question fixes, as its items'
 //   main sizes are then those of its full layout.
+// - A flex column whose in-flow children are all flex containers lays out
+//   at a known height just as at its content height when that is the
+//   height, and percentages of its height act as auto: its full layout at
+//   its content height answers the full layout at that height
+//   (lays_out_alike_at_content_height, full_layout_at_content_height).
 // - Marking a node dirty, or laying it out hidden, forgets everything
 //   (forget_cached_layouts).
 // A hit must give exactly what a recomputation would: the invariant every
 // cache test checks.
 #pragma once
+
+#include <bit>
+#include <cstdint>
 
 #include "engine/cache/layout_cache.h"
 #include "engine/store/node_store.h"
@@ -106,6 +114,52 @@ inline LayoutOutput answer_from_cache(const LayoutOutput& cached, RunMode mode) 
   LayoutOutput answer = cached;
   if (mode != RunMode::PerformLayout) answer.first_baseline.reset();
   return answer;
+}
+
+// Whether `node` is a single-line flex column whose in-flow children are all
+// flex containers. Its layout reads its height only for its items' main
+// sizes and their available height, which flex containers never read (see
+// container_key): at a known height that is its content height, with
+// percentages of the height acting as auto, it lays out as at its content
+// height.
+inline bool is_single_line_flex_column(const Style& style) {
+  const bool column =
+      style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse;
+  return style.display == Display::Flex && column && style.flex_wrap == FlexWrap::NoWrap;
+}
+inline bool has_only_flex_container_items(const NodeStore& store, const Node& node) {
+  for (const NodeIndex child : node.children) {
+    const Node& item = store[child];
+    const Style& style = item.style();
+    if (style.display == Display::None || style.position == Position::Absolute) continue;
+    if (style.display != Display::Flex || !keeps_cache(item)) return false;
+  }
+  return true;
+}
+inline bool lays_out_alike_at_content_height(const NodeStore& store, NodeIndex node) {
+  const Node& data = store[node];
+  return keeps_cache(data) && is_single_line_flex_column(data.style()) && has_only_flex_container_items(store, data);
+}
+
+// For a full layout at a known height that is indefinite for percentages:
+// the node's cached full layout at its content height, when that height is
+// the one asked and the node lays out alike there; else null.
+inline const LayoutOutput* full_layout_at_content_height(const NodeStore& store, NodeIndex node,
+                                                         const LayoutInput& input) {
+  const Node& data = store[node];
+  if (input.run_mode != RunMode::PerformLayout || !input.known_dimensions.height ||
+      !input.indefinite_for_percentages.height || input.content_sized.height ||
+      !is_single_line_flex_column(data.style())) {
+    return nullptr;
+  }
+  LayoutInput at_content_height = input;
+  at_content_height.known_dimensions.height = std::nullopt;
+  at_content_height.indefinite_for_percentages.height = false;
+  at_content_height.content_sized.height = true;
+  const LayoutOutput* found = data.cache.find(container_key(at_content_height, data.style()), RunMode::PerformLayout);
+  const bool same_height = found != nullptr && std::bit_cast<std::uint32_t>(found->size.height) ==
+                                                   std::bit_cast<std::uint32_t>(*input.known_dimensions.height);
+  return same_height && has_only_flex_container_items(store, data) ? found : nullptr;
 }
 
 // Files a computed answer. `laid_out_below`: computing it laid out a

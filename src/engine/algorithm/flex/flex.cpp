@@ -59,6 +59,7 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
                  {input.known_dimensions.width && input.indefinite_for_percentages.width,
                   input.known_dimensions.height && input.indefinite_for_percentages.height});
   const bool perform = input.run_mode == RunMode::PerformLayout;
+  container.full_layout = perform;
 
   // 9.1: the flex items.
   generate_items(context, node, container, perform, items);
