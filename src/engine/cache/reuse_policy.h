@@ -30,7 +30,6 @@
 // cache test checks.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "engine/cache/layout_cache.h"
@@ -157,8 +156,8 @@ inline const LayoutOutput* full_layout_at_content_height(const NodeStore& store,
   at_content_height.indefinite_for_percentages.height = false;
   at_content_height.content_sized.height = true;
   const LayoutOutput* found = data.cache.find(container_key(at_content_height, data.style()), RunMode::PerformLayout);
-  const bool same_height = found != nullptr && std::bit_cast<std::uint32_t>(found->size.height) ==
-                                                   std::bit_cast<std::uint32_t>(*input.known_dimensions.height);
+  const bool same_height = found != nullptr && __builtin_bit_cast(std::uint32_t, found->size.height) ==
+                                                   __builtin_bit_cast(std::uint32_t, *input.known_dimensions.height);
   return same_height && has_only_flex_container_items(store, data) ? found : nullptr;
 }
 
