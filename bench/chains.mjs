@@ -6,10 +6,12 @@
 //   node bench/chains.mjs [--sizes=1000,10000,100000] [--cycles=5] [--runs=3] [--addon=FILE]
 //
 // --addon names a pavona_addon.node to measure instead of the one index.js
-// loads. Prints one line per size: the first tree of a process and the median
-// of the later ones, each the median over the runs (processes).
+// loads. Prints three lines per size: the first tree of a process, the median
+// of the later ones, and the first tree of a worker thread started after
+// them, each the median over the runs (processes).
 import { spawnSync } from 'node:child_process';
 import path from 'node:path';
+import { isMainThread, parentPort, Worker } from 'node:worker_threads';
 import { fileURLToPath } from 'node:url';
 import { group } from './format.mjs';
 import { makeTree } from './trees.mjs';
@@ -24,10 +26,9 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-// In a child process: lays out `cycles` freshly built chains of `size` nodes
-// one after another and prints each layout's figures as JSON.
-async function child(size, cycles, addon) {
-  if (addon) process.env.PAVONA_BENCH_ADDON = addon;
+// Lays out `cycles` freshly built chains of `size` nodes one after another
+// and returns each layout's figures (the counters are the process's).
+async function layOut(size, cycles) {
   const engine = await import('./engines/pavona.mjs');
   const tree = makeTree('chain', size);
   const layouts = [];
@@ -49,10 +50,26 @@ async function child(size, cycles, addon) {
     globalThis.gc();
     await new Promise((resolve) => setImmediate(resolve));
   }
-  console.log(JSON.stringify(layouts));
+  return layouts;
 }
 
-if (args[0] === 'child') {
+// In a child process: the chains of layOut, then the first chain of a new
+// worker thread (a thread's first deep layout, in a process that has laid
+// out deep trees before); prints the figures as JSON.
+async function child(size, cycles, addon) {
+  if (addon) process.env.PAVONA_BENCH_ADDON = addon;
+  const layouts = await layOut(size, cycles);
+  const thread = await new Promise((resolve, reject) => {
+    const worker = new Worker(here, { argv: ['thread', size] });  // with this process's --expose-gc
+    worker.once('message', resolve);
+    worker.once('error', reject);
+  });
+  console.log(JSON.stringify({ layouts, thread }));
+}
+
+if (args[0] === 'thread' && !isMainThread) {
+  parentPort.postMessage((await layOut(Number(args[1]), 1))[0]);
+} else if (args[0] === 'child') {
   await child(Number(args[1]), Number(args[2]), args[3]);
 } else {
   if (args.includes('--help') || args.includes('-h')) {
@@ -71,17 +88,20 @@ if (args[0] === 'child') {
   for (const size of sizes) {
     const first = [];
     const later = [];
+    const threads = [];
     for (let run = 0; run < runs; run++) {
       const result = spawnSync(process.execPath, ['--expose-gc', here, 'child', size, cycles, addon], {
         encoding: 'utf8',
       });
       if (result.status !== 0) throw new Error(`chain of ${size} failed: ${result.stderr}`);
-      const layouts = JSON.parse(result.stdout);
+      const { layouts, thread } = JSON.parse(result.stdout);
       first.push(layouts[0]);
+      threads.push(thread);
       const rest = layouts.slice(1);
       later.push(Object.fromEntries(Object.keys(rest[0]).map((key) => [key, median(rest.map((l) => l[key]))])));
     }
     console.log(`chain of ${group(size)}: first tree of a process: ${summary(first)}`);
     console.log(`chain of ${group(size)}: later trees:               ${summary(later)}`);
+    console.log(`chain of ${group(size)}: first tree of a thread:  ${summary(threads)}`);
   }
 }

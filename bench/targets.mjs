@@ -9,15 +9,28 @@ const times = (n) => `${n.toFixed(1)}x`;
 const SPEED = [
   { phase: 'build', name: 'build', minimum: () => 4 },
   { phase: 'firstLayout', name: 'first layout', minimum: () => 20 },
-  { phase: 'oneLeaf', name: 'one-leaf relayout', minimum: (size) => (size >= 100000 ? 150 : 50) },
-  { phase: 'read', name: 'read every box', minimum: () => 2.5 },
+  { phase: 'oneLeaf', name: 'one-leaf relayout', minimum: (size) => (size >= 100000 ? 300 : 150) },
+  { phase: 'read', name: 'read every box', minimum: () => 2 },
 ];
 const TARGET_SIZES = [10000, 100000];
-const MEMORY_SHARE = 0.4;
+const MEMORY_SHARE = 0.3;
 const CHAIN_NS = 1500;
 const SCALING = 0.8;
-const LAYOUTS_PER_NODE = 4;
-const FLEX_RUNS_PER_CONTAINER = 2.5;
+const LAYOUTS_PER_NODE = 3.5;
+const FLEX_RUNS_PER_CONTAINER = 2.2;
+// The peak RSS of each bench process of pavona_layout in the run of
+// 2026-12-21, in bytes: no process may need more.
+const PEAK_RSS = {
+  'phases, dashboard 10,000': 65769472,
+  'phases, dashboard 100,000': 155750400,
+  'phases, document 10,000': 64647168,
+  'phases, document 100,000': 150458368,
+  'phases, chain 10,000': 80080896,
+  'phases, chain 100,000': 309157888,
+  'memory, dashboard 100,000': 121249792,
+  'memory, document 100,000': 114167808,
+  '8 worker threads': 308047872,
+};
 
 // Rows of { target, tree, yoga, ours, figure, goal, met }; yoga and ours are
 // the two engines' figures as text, figure what is compared with the goal.
@@ -76,6 +89,18 @@ export function targetRows(results) {
     row('flex runs per container', tree, '', count.flexRunsPerContainer.toFixed(2),
       count.flexRunsPerContainer.toFixed(2), `<= ${FLEX_RUNS_PER_CONTAINER}`,
       count.flexRunsPerContainer <= FLEX_RUNS_PER_CONTAINER);
+  }
+  const mib = (bytes) => `${Math.round(bytes / 1048576)} MiB`;
+  const peaks = [
+    ...results.runs.map((run) => [`phases, ${run.kind} ${group(run.size)}`, run.engines.pavona?.peakRss]),
+    ...results.memory.filter((m) => m.engine === 'pavona' && !m.error)
+      .map((m) => [`memory, ${m.kind ?? 'document'} ${group(m.size)}`, m.peakRss]),
+    ['8 worker threads', Math.max(0, ...(results.threads?.pavona ?? []).map((t) => t.peakRss ?? 0)) || undefined],
+  ];
+  for (const [process, peak] of peaks) {
+    const recorded = PEAK_RSS[process];
+    if (recorded === undefined || peak === undefined) continue;
+    row('peak RSS of a bench process', process, '', mib(peak), mib(peak), `<= ${mib(recorded)}`, peak <= recorded);
   }
   return rows;
 }

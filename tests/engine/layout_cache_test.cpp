@@ -1,6 +1,8 @@
 // The layout caches: a computation that hits caches must give exactly the
 // boxes of one from empty caches, whatever happened to the tree before; and
 // the caches must actually spare the work they exist to spare.
+#include "engine/cache/layout_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -342,6 +344,151 @@ TEST(LayoutCache, RelayoutMeasuresOnlyWhatChanged) {
   for (NodeHandle node : log.measured)
     EXPECT_TRUE(in_changed_row(node)) << "only the changed leaf's row is measured again";
   EXPECT_TRUE(matches_fresh_copy(tree, root, space));
+}
+
+// A container's answers depend on its containing block only where its own
+// percentages resolve against it: a row that gets another height keeps the
+// cached layout of an item that has no percentage height, and lays out again
+// one that has (its min height of 50% follows the row), both as from empty
+// caches.
+TEST(LayoutCache, AContainingBlockThatOnlyPercentagesReadIsLeftOutOfTheKey) {
+  for (const bool percentage : {false, true}) {
+    EngineTree tree;
+    Style row;
+    row.size = {Length::fixed(200), Length::fixed(100)};
+    row.align_items = AlignItems::FlexStart;  // the item keeps its content height
+    const NodeHandle root = tree.create_node(row).value();
+    Style item;
+    item.flex_direction = FlexDirection::Column;
+    item.padding = {LengthPercentage::fixed(2), LengthPercentage::fixed(2), LengthPercentage::fixed(3),
+                    LengthPercentage::fixed(3)};
+    if (percentage) item.min_size.height = Length::percent(0.5f);
+    const NodeHandle container = tree.create_node(item).value();
+    ASSERT_TRUE(tree.insert_child_at(root, 0, container).ok());
+    const NodeHandle leaf = tree.create_node(Style{}).value();
+    tree.set_text_dimensions(leaf, {30, 12});
+    ASSERT_TRUE(tree.insert_child_at(container, 0, leaf).ok());
+    const Size<AvailableSpace> space{AvailableSpace::definite(300), AvailableSpace::max_content()};
+    EXPECT_TRUE(tree.lay_out_subtree(root, space, measure_text, nullptr).ok());
+
+    row.size.height = Length::fixed(120);
+    tree.set_style(root, row);
+    MeasureLog log;
+    EXPECT_TRUE(tree.lay_out_subtree(root, space, logging_measure, &log).ok());
+    EXPECT_EQ(log.measured.empty(), !percentage) << (percentage ? "with" : "without") << " a percentage height";
+    EXPECT_EQ(tree.unrounded_layout(container).height, percentage ? 60.0f : 18.0f);
+    EXPECT_TRUE(matches_fresh_copy(tree, root, space));
+  }
+}
+
+// A cache starts small and grows when its third size answer comes, before
+// it replaces any: it keeps the last six size answers and the full layout,
+// as a cache of six size slots from the start does, and says when it grew.
+TEST(LayoutCache, GrowsBeforeItReplacesAnySizeAnswer) {
+  const auto question = [](float width) {
+    LayoutInput input;
+    input.run_mode = RunMode::ComputeSize;
+    input.known_dimensions.width = width;
+    return input;
+  };
+  const auto answer = [](float width) {
+    LayoutOutput output;
+    output.size = {width, 2 * width};
+    return output;
+  };
+  LayoutCache cache;
+  LayoutInput full = question(100);
+  full.run_mode = RunMode::PerformLayout;
+  EXPECT_FALSE(cache.store(full, answer(100)));
+  EXPECT_EQ(cache.grown_bytes(), 0u);
+  for (int i = 1; i <= 7; ++i) {
+    EXPECT_EQ(cache.store(question(static_cast<float>(i)), answer(static_cast<float>(i))), i == 3) << "answer " << i;
+  }
+  EXPECT_EQ(cache.grown_bytes(), LayoutCache::kGrownBytes);
+  EXPECT_EQ(cache.find(question(1)), nullptr) << "the seventh size answer replaced the first";
+  for (int i = 2; i <= 7; ++i) {
+    const LayoutOutput* found = cache.find(question(static_cast<float>(i)));
+    ASSERT_NE(found, nullptr) << "answer " << i;
+    EXPECT_EQ(found->size.height, 2.0f * static_cast<float>(i));
+  }
+  ASSERT_NE(cache.find(full), nullptr);
+  EXPECT_EQ(cache.find(full)->size.width, 100.0f);
+  cache.clear();
+  EXPECT_TRUE(cache.empty());
+  EXPECT_EQ(cache.find(question(7)), nullptr);
+}
+
+// A column of flex containers inside a column of content height is laid out
+// once, at its content height, and its final layout at that height is
+// taken from there. Every box must be what the column's own layout at that
+// height gives: the reference is the same tree with an empty leaf at the
+// column's end, which adds nothing (no gap, no size) but makes the column
+// lay out again at its height.
+TEST(LayoutCache, AColumnOfContainersLaysOutAtItsContentHeightAsAtThatHeight) {
+  // Not the space-* values: float error can leave the column a free space
+  // of a few units in the last place, which they share out by the number of
+  // items, the reference's one more.
+  const JustifyContent justifies[] = {JustifyContent::FlexStart, JustifyContent::Center, JustifyContent::FlexEnd};
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    Random random(seed);
+    // Sevenths and thirds, whose sums round in floats.
+    const auto fraction = [&](std::uint32_t limit) { return static_cast<float>(random.below(limit * 7)) / 7.0f; };
+    Style column;
+    column.flex_direction = random.chance(2) ? FlexDirection::Column : FlexDirection::ColumnReverse;
+    column.justify_content = pick(random, justifies);
+    column.padding = {LengthPercentage::fixed(fraction(6)), LengthPercentage::fixed(fraction(6)),
+                      LengthPercentage::fixed(fraction(6)), LengthPercentage::fixed(fraction(6))};
+    column.border.top = LengthPercentage::fixed(fraction(3));
+    Style row;
+    row.flex_wrap = random.chance(2) ? FlexWrap::Wrap : FlexWrap::NoWrap;
+    row.padding.bottom = LengthPercentage::fixed(fraction(4));
+    row.margin.top = Length::fixed(fraction(5));
+    if (random.chance(2)) row.align_items = AlignItems::Baseline;
+    const std::uint32_t rows = 1 + random.below(4);
+    const auto build = [&](EngineTree& tree, bool with_empty_leaf) {
+      Random sizes(seed);
+      Style outer;
+      outer.flex_direction = FlexDirection::Column;
+      const NodeHandle root = tree.create_node(outer).value();
+      const NodeHandle inner = tree.create_node(column).value();
+      EXPECT_TRUE(tree.insert_child_at(root, 0, inner).ok());
+      for (std::uint32_t r = 0; r < rows; ++r) {
+        const NodeHandle row_node = tree.create_node(row).value();
+        EXPECT_TRUE(tree.insert_child_at(inner, r, row_node).ok());
+        const std::uint32_t leaves = 1 + sizes.below(4);
+        for (std::uint32_t i = 0; i < leaves; ++i) {
+          const NodeHandle leaf = tree.create_node(Style{}).value();
+          tree.set_text_dimensions(leaf, {sizes.quarter(120) + 1.0f / 3.0f, sizes.quarter(30) + 1.0f / 7.0f});
+          EXPECT_TRUE(tree.insert_child_at(row_node, i, leaf).ok());
+        }
+      }
+      if (with_empty_leaf) {
+        EXPECT_TRUE(tree.insert_child_at(inner, rows, tree.create_node(Style{}).value()).ok());
+      }
+      return root;
+    };
+    EngineTree alike;
+    EngineTree reference;
+    const NodeHandle alike_root = build(alike, false);
+    const NodeHandle reference_root = build(reference, true);
+    const Size<AvailableSpace> space{AvailableSpace::definite(random.quarter(300) + 50), AvailableSpace::max_content()};
+    ASSERT_TRUE(alike.lay_out_subtree(alike_root, space, measure_text, nullptr).ok());
+    ASSERT_TRUE(reference.lay_out_subtree(reference_root, space, measure_text, nullptr).ok());
+    const std::vector<NodeHandle> a = subtree(alike, alike_root);
+    const std::vector<NodeHandle> b = subtree(reference, reference_root);
+    ASSERT_EQ(a.size() + 1, b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const Layout& got = alike.unrounded_layout(a[i]);
+      Layout want = reference.unrounded_layout(b[i]);
+      if (i == 1) {
+        // The column's content size takes in the empty leaf, at its end.
+        want.content_width = got.content_width;
+        want.content_height = got.content_height;
+      }
+      EXPECT_TRUE(same_bits(got, want)) << "seed " << seed << ", node " << i << ": (" << got.y << ", " << got.height
+                                        << "), reference (" << want.y << ", " << want.height << ")";
+    }
+  }
 }
 
 }  // namespace

@@ -107,12 +107,15 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
     }
     return output;
   }
-  const LayoutCache::Key key = container_key(input, data.style().display);
+  const LayoutCache::Key key = container_key(input, data.style());
 
   LayoutOutput output;
   bool computed = false;
   if (const LayoutOutput* cached = data.cache.find(key, input.run_mode)) {
-    output = *cached;  // a full-layout hit also left the children placed as they were
+    // A full-layout hit also left the children placed as they were.
+    output = answer_from_cache(*cached, input.run_mode);
+  } else if (const LayoutOutput* alike = full_layout_at_content_height(context.store(), node, input)) {
+    output = *alike;  // and so did this one
   } else {
     computed = true;
     const std::uint64_t computed_before = context.computed_layouts();
@@ -122,8 +125,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
       output = compute_flex_layout(context, node, input);
     }
     if (input.run_mode == RunMode::PerformLayout) context.count_computed_layout();
-    file_answer(context.store()[node].cache, key, input.run_mode, output,
-                context.computed_layouts() != computed_before);
+    file_answer(context.store(), node, key, input.run_mode, output, context.computed_layouts() != computed_before);
   }
 
   if (input.run_mode == RunMode::PerformLayout) write_own_layout(context, node, input, output, computed);
@@ -184,7 +186,7 @@ bool EngineTree::root_layout_is_cached(NodeHandle root, Size<AvailableSpace> ava
   if (node.style().display == Display::None) return false;
   const LayoutInput input = root_input(node.style(), available_space);
   if (!keeps_cache(node)) return false;
-  return node.cache.find(container_key(input, node.style().display), input.run_mode) != nullptr;
+  return node.cache.find(container_key(input, node.style()), input.run_mode) != nullptr;
 }
 
 // CSS Display: the root is an inline-level flex or grid container in a

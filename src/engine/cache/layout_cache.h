@@ -81,10 +81,13 @@ class LayoutCache {
   static bool same_key(const Key& a, const Key& b) { return a.flags == b.flags && same_values(a.values, b.values); }
 
   const LayoutOutput* find(const LayoutInput& input) const { return find(exact_key(input), input.run_mode); }
-  void store(const LayoutInput& input, const LayoutOutput& output) { store(exact_key(input), input.run_mode, output); }
+  bool store(const LayoutInput& input, const LayoutOutput& output) {
+    return store(exact_key(input), input.run_mode, output);
+  }
   // The same with the key made once by the caller, for a lookup followed by a store.
   const LayoutOutput* find(const Key& key, RunMode mode) const;
-  void store(const Key& key, RunMode mode, const LayoutOutput& output);
+  // True when the answer made the cache grow (see kGrownBytes).
+  bool store(const Key& key, RunMode mode, const LayoutOutput& output);
   // A flex container's content-box min- and max-content widths, which its
   // min- and max-content questions share: one answer, for the last inputs
   // they were computed from (a key of the caller's making). Cleared with the
@@ -98,7 +101,7 @@ class LayoutCache {
     return &slots_->widths;
   }
   void store_widths(const Key& key, Widths widths) {
-    if (!slots_) slots_ = std::make_unique<Slots>();
+    if (!slots_) slots_ = make_slots(kFirstSizeSlots);
     slots_->widths_key = key;
     slots_->widths = widths;
   }
@@ -108,6 +111,8 @@ class LayoutCache {
     if (slots_) slots_->flags[kFullLayout] = 0;
   }
   bool empty() const;
+  // The bytes the cache holds beyond kStoredBytes: kGrownBytes once it has grown.
+  std::size_t grown_bytes() const { return slots_ && slots_->size_slots > kFirstSizeSlots ? kGrownBytes : 0; }
 
  private:
   // Slot 0 holds the last full layout, the others size-only answers. The
@@ -123,25 +128,50 @@ class LayoutCache {
   // them, so more slots would make each miss slower and each cache larger.
   static constexpr std::size_t kSizeSlots = 6;
   static constexpr std::size_t kSlots = kSizeSlots + 1;
+  // Most containers are asked two size questions at the most, so a cache
+  // starts with room for two and grows to six when a third size answer
+  // comes, before any answer is replaced: it then holds just what six slots
+  // from the start would hold.
+  static constexpr std::size_t kFirstSizeSlots = 2;
   // The values of a slot sit beside its answer: a hit reads one or two
   // cache lines past the flags.
   struct Entry {
     KeyValues values{};
     LayoutOutput output;
   };
+  // The slots' flags and the widths, followed in the same block by the
+  // entries of the full layout and of `size_slots` size answers.
   struct Slots {
     std::array<std::uint16_t, kSlots> flags{};
     std::uint8_t next_size_slot = 0;
-    std::array<Entry, kSlots> entries{};
+    std::uint8_t size_slots = 0;
     Key widths_key;
     Widths widths;
-  };
 
-  std::unique_ptr<Slots> slots_;
+    Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
+    const Entry* entries() const { return reinterpret_cast<const Entry*>(this + 1); }
+  };
+  static_assert(sizeof(Slots) % alignof(Entry) == 0, "the entries follow the header unpadded");
+  static constexpr std::size_t block_bytes(std::size_t size_slots) {
+    return sizeof(Slots) + (1 + size_slots) * sizeof(Entry);
+  }
+  struct SlotsDeleter {
+    void operator()(Slots* slots) const;
+  };
+  using SlotsPointer = std::unique_ptr<Slots, SlotsDeleter>;
+  // A block with room for `size_slots` size answers, every slot empty.
+  static SlotsPointer make_slots(std::size_t size_slots);
+  // Moves the answers into a block with room for kSizeSlots.
+  void grow();
+
+  SlotsPointer slots_;
 
  public:
-  // The bytes a node's cache holds once it has stored a result.
-  static constexpr std::size_t kStoredBytes = sizeof(Slots);
+  // The bytes a node's cache holds once it has stored a result (more once it
+  // has grown).
+  static constexpr std::size_t kStoredBytes = sizeof(Slots) + (1 + kFirstSizeSlots) * sizeof(Entry);
+  // What growing adds.
+  static constexpr std::size_t kGrownBytes = (kSizeSlots - kFirstSizeSlots) * sizeof(Entry);
 };
 
 }  // namespace pavona::engine

@@ -33,6 +33,7 @@ void NodeStore::release(NodeIndex index) {
   styles_.release(node.shared_style);
   if (!node.children.empty()) --container_count_;
   child_block_bytes_ -= node.children.heap_bytes();
+  grown_cache_bytes_ -= node.cache.grown_bytes();
   nodes_[index] = Node{};
   free_slots_.push_back(index);
   --live_count_;
@@ -59,6 +60,7 @@ void NodeStore::erase_child(NodeIndex parent, NodeIndex child) {
   node.children.erase(std::find(node.children.begin(), node.children.end(), child));
   if (!node.children.empty()) return;
   --container_count_;
+  grown_cache_bytes_ -= node.cache.grown_bytes();
   node.cache = LayoutCache{};
 }
 

@@ -68,8 +68,11 @@ class NodeStore {
   std::size_t allocated_bytes() const {
     return nodes_.capacity() * sizeof(Node) + generations_.capacity() * sizeof(std::uint32_t) +
            free_slots_.capacity() * sizeof(NodeIndex) + styles_.allocated_bytes() + child_block_bytes_ +
-           container_count_ * LayoutCache::kStoredBytes;
+           container_count_ * LayoutCache::kStoredBytes + grown_cache_bytes_;
   }
+
+  // A node's cache has grown by LayoutCache::kGrownBytes.
+  void count_grown_cache() { grown_cache_bytes_ += LayoutCache::kGrownBytes; }
 
   LayoutCounts& layout_counts() { return layout_counts_; }
   const LayoutCounts& layout_counts() const { return layout_counts_; }
@@ -97,6 +100,7 @@ class NodeStore {
   std::size_t live_count_ = 0;
   std::size_t container_count_ = 0;  // live nodes with children
   std::size_t child_block_bytes_ = 0;
+  std::size_t grown_cache_bytes_ = 0;  // what the caches that grew hold beyond kStoredBytes
   std::uint32_t computation_epoch_ = 1;
   std::optional<LayoutDepth> layout_depth_;
   LayoutCounts layout_counts_;

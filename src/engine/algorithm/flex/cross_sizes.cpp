@@ -8,13 +8,14 @@ namespace pavona::engine::flex {
 
 // Each item is laid out with its used main size. Baseline-aligned items are
 // laid out in full, for their baselines; the final layout then hits that
-// result. In a full layout, the final layout of an item that does not
-// stretch (its final cross size is the measured one) in a container whose
-// lines do not refit it (see refit_in_column_lines) asks this very question
-// again (mode_for_repeated_question).
+// result. With the main sizes of the container's full layout, the final
+// layout of an item that does not stretch (its final cross size is the
+// measured one) in a container whose lines do not refit it (see
+// refit_in_column_lines) asks this very question again
+// (mode_for_repeated_question).
 PAVONA_OWN_FRAME void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContainer& container,
-                                                         std::span<FlexItem> items, RunMode mode) {
-  const bool final_questions = mode == RunMode::PerformLayout && (container.row || !container.wrap);
+                                                         std::span<FlexItem> items, bool final_main_sizes) {
+  const bool final_questions = final_main_sizes && (container.row || !container.wrap);
   for (FlexItem& item : items) {
     const bool baseline = container.row && is_baseline_aligned(item);
     item.baseline = 0;

@@ -59,6 +59,7 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
                  {input.known_dimensions.width && input.indefinite_for_percentages.width,
                   input.known_dimensions.height && input.indefinite_for_percentages.height});
   const bool perform = input.run_mode == RunMode::PerformLayout;
+  container.full_layout = perform;
 
   // 9.1: the flex items.
   generate_items(context, node, container, perform, items);
@@ -94,7 +95,11 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   }
 
   // 9.4 steps 7 and 8: hypothetical cross sizes and the lines' cross sizes.
-  determine_hypothetical_cross_sizes(context, container, items, input.run_mode);
+  // A row whose width the question fixes gives its items the main sizes of
+  // its full layout, which will ask them the same questions again.
+  const bool final_main_sizes =
+      perform || (container.row && input.known_dimensions.width && !input.content_sized.width);
+  determine_hypothetical_cross_sizes(context, container, items, final_main_sizes);
   const float cross_pb = cross_of(container.padding_border, container.row);
   LineCrossLimits line_limits;
   if (!container.wrap) {

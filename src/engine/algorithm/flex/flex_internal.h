@@ -129,6 +129,9 @@ struct FlexContainer {
   Size<AvailableSpace> item_space{};  // for the items' margin boxes
   float main_gap = 0;
   float cross_gap = 0;
+  // The container is being laid out in full (not sized, not measured for
+  // its intrinsic widths): its items' sizes are final ones.
+  bool full_layout = false;
 };
 
 // A container's content-box widths, or an item's width contributions.
@@ -261,8 +264,8 @@ inline LayoutInput item_input(const FlexContainer& container, const FlexItem& it
 // The item's main size from its content under a constraint: its width in a
 // row, its height at its measured width in a column.
 inline float content_main_size(LayoutContext& context, const FlexContainer& container, const FlexItem& item,
-                               AvailableSpace space) {
-  LayoutInput input = item_input(container, item, RunMode::ComputeSize, std::nullopt, item.measured_cross, space);
+                               AvailableSpace space, RunMode mode = RunMode::ComputeSize) {
+  LayoutInput input = item_input(container, item, mode, std::nullopt, item.measured_cross, space);
   input.content_sized = physical(true, false, container.row);
   if (container.row) {
     // A width from content: the height of the space does not enter it, so
@@ -357,9 +360,10 @@ inline std::optional<float> layout_main_size(LayoutContext& context, const FlexC
 }
 
 // Step 7: the hypothetical cross size of each item (and the baselines of the
-// baseline-aligned ones). `mode` is the container's own run mode.
+// baseline-aligned ones). `final_main_sizes`: the items' main sizes are
+// those of the container's full layout, which asks its items again.
 void determine_hypothetical_cross_sizes(LayoutContext& context, const FlexContainer& container,
-                                        std::span<FlexItem> items, RunMode mode);
+                                        std::span<FlexItem> items, bool final_main_sizes);
 
 // Step 8: the cross size of one line from its items. `definite` is the
 // single-line container's definite inner cross size; `clamp` limits the line

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/algorithm/flex/flex_internal.h"
+#include "engine/cache/reuse_policy.h"
 
 namespace pavona::engine::flex {
 namespace {
@@ -139,6 +140,7 @@ PAVONA_OWN_FRAME IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIn
   if constexpr (kCountLayouts) ++context.store().layout_counts().flex_runs;
   FlexContainer& container = level.intrinsic;
   container = base;
+  container.full_layout = false;
   container.inner = {std::nullopt, inner_height};
   container.percent_basis = {std::nullopt, height_for_percentages ? inner_height : std::nullopt};
   container.item_space = {AvailableSpace::max_content(),
@@ -171,7 +173,7 @@ PAVONA_OWN_FRAME float auto_width(LayoutContext& context, NodeIndex node, const 
   asked.available_space = {AvailableSpace::max_content(), AvailableSpace::max_content()};
   asked.content_sized = input.content_sized;
   asked.indefinite_for_percentages.height = !height_for_percentages;
-  const LayoutCache::Key key = LayoutCache::exact_key(asked);
+  const LayoutCache::Key key = widths_key(asked, *container.style);
   IntrinsicWidths widths;
   if (const LayoutCache::Widths* known = context.store()[node].cache.find_widths(key)) {
     widths = {known->min_content, known->max_content};

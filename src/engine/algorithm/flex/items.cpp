@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/algorithm/flex/flex_internal.h"
+#include "engine/cache/reuse_policy.h"
 
 namespace pavona::engine::flex {
 
@@ -74,7 +75,16 @@ PAVONA_OWN_FRAME void determine_flex_base_size(LayoutContext& context, const Fle
     // zero, and so do we.
     item.flex_base_size = std::max(*basis, item.padding_border_main);
   } else {
-    item.flex_base_size = content_main_size(context, container, item, AvailableSpace::max_content());
+    // In the full layout of a column that takes its height from its items,
+    // an item that keeps its flex base size (no min or max height to clamp
+    // it, no free space to flex it) and lays out alike at its content height
+    // is laid out there now: its final layout at that height hits.
+    const bool keeps_base_size = !container.inner.height && !container.min_size.height && !container.max_size.height &&
+                                 !item.min_main && !item.max_main;
+    const bool lay_out = container.full_layout && !container.row && keeps_base_size &&
+                         lays_out_alike_at_content_height(context.store(), item.node);
+    item.flex_base_size = content_main_size(context, container, item, AvailableSpace::max_content(),
+                                            lay_out ? RunMode::PerformLayout : RunMode::ComputeSize);
     // AS CHROMIUM: CSS Flexbox 9.2 step 3E takes the max-content size as it
     // is; Chromium sizes a grid container's content under its own min size,
     // so a grid item's content-based flex base size never falls below its
