@@ -192,6 +192,6 @@ test('a getter that throws ends the pre-read with its exception, and the next re
   const failure = new Error('getter');
   assert.throws(() => read({ display: 'grid', get overflow() { throw failure; } }), (e) => e === failure);
   assert.equal(read({ position: 'relative', display: 'bogus' }), 'bogus');
-  assert.deepEqual([...kinds.slice(0, 2)], [CODES.text, CODES.stopped]);
+  assert.deepEqual(Array.from(kinds.slice(0, 2)), [CODES.text, CODES.stopped]);
   assert.equal(TEXTS[numbers[0]], 'relative');
 });
