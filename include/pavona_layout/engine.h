@@ -205,9 +205,8 @@ struct EngineError {
 std::string render(const EngineError& error);
 
 // The most levels (the root is level 1; a hidden node counts, nothing below
-// it does) that lay_out_subtree lays out. The layout algorithms recurse once
-// per level; a deep subtree is laid out on a thread of its own whose stack is
-// sized for its depth, and this limit bounds that stack.
+// it does) that lay_out_subtree lays out: it bounds the stack of a deep
+// layout (ARCHITECTURE.md, "Deep trees").
 inline constexpr std::size_t kMaxLayoutDepth = 250000;
 
 // ---------------------------------------------------------------------------
