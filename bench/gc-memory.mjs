@@ -10,7 +10,6 @@
 //
 // Each engine and count runs in a process of its own.
 import { spawnSync } from 'node:child_process';
-import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { fixed, group } from './format.mjs';
 import { makeTree } from './trees.mjs';

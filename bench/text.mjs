@@ -11,7 +11,7 @@
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import Yoga, { Direction, Edge, FlexDirection, MeasureMode } from 'yoga-layout';
+import Yoga, { Direction, FlexDirection, MeasureMode } from 'yoga-layout';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);

@@ -1,11 +1,12 @@
 'use strict';
 // Turns a layout case into the HTML that the browser renders for it: the CSS
 // emulation shared by the conformance fixtures (tools/fixtures) and the
-// viewer's HTML view and compare mode. The mapping from our style vocabulary
-// to CSS lives here and nowhere else: keywords, units and fallbacks follow
-// the style translation of the addon. Every node is a border-box element,
-// every text leaf holds one child of its measured size, a paragraph its text
-// in the case's font (lib/case-font.js), and the root is an
+// viewer's HTML view and compare mode. What each keyword and unit text means,
+// and what any other text falls back to, comes from the addon's keyword table
+// (src/style/keywords.json); how each meaning is written in CSS lives here
+// and nowhere else. Every node is a border-box element, every text leaf
+// holds one child of its measured size, a paragraph its text in the case's
+// font (lib/case-font.js), and the root is an
 // inline-level box inside a containing block of the available size.
 
 const { resolveFont } = require('./case-font.js');
@@ -15,16 +16,6 @@ const SEL_TEXT = 'data-text';
 
 function num(v) {
   return String(v);
-}
-
-function length(dimension) {
-  if (dimension.unit === 'auto') return 'auto';
-  if (dimension.unit === '%') return `${num(dimension.value)}%`;
-  return `${num(dimension.value)}px`;
-}
-
-function maxLength(dimension) {
-  return dimension.unit === 'auto' ? 'none' : length(dimension);
 }
 
 // CSS has no negative padding, border width or gap: a browser drops such a
@@ -40,101 +31,74 @@ function edges(e, clamp = (v) => v) {
   return `${side(given.top)} ${side(given.right)} ${side(given.bottom)} ${side(given.left)}`;
 }
 
+// The keyword texts of the style fields, as the addon translates them
+// (src/style/keywords.json): each text names an engine value, any other text
+// the field's fallback. The CSS keyword of an engine value is the field's
+// text spelt as the value's name in CSS (FlexStart: flex-start), or else the
+// first text that names it (NoWrap: nowrap).
+const KEYWORD_FIELDS = require('../src/style/keywords.json').fields;
+const cssSpelling = (value) => value.replace(/[A-Z]/g, (c, at) => (at === 0 ? '' : '-') + c.toLowerCase());
+const CSS_KEYWORDS = Object.fromEntries(
+  Object.entries(KEYWORD_FIELDS).map(([field, { keywords }]) => {
+    const css = new Map();
+    for (const [text, value] of Object.entries(keywords)) {
+      if (!css.has(value) || text === cssSpelling(value)) css.set(value, text);
+    }
+    return [field, css];
+  }),
+);
+
+// The engine value of a field's text.
+function engineValue(field, text) {
+  const { keywords, fallback } = KEYWORD_FIELDS[field];
+  return typeof text === 'string' && Object.hasOwn(keywords, text) ? keywords[text] : fallback;
+}
+
+// The CSS keyword of a field's text.
+function keyword(field, text) {
+  return CSS_KEYWORDS[field].get(engineValue(field, text));
+}
+
+function length(dimension) {
+  const unit = engineValue('unit', dimension.unit);
+  if (unit === 'Auto') return 'auto';
+  return unit === 'Percent' ? `${num(dimension.value)}%` : `${num(dimension.value)}px`;
+}
+
+function maxLength(dimension) {
+  return engineValue('unit', dimension.unit) === 'Auto' ? 'none' : length(dimension);
+}
+
 function display(style, isRoot) {
-  if (style.display === 'none') return 'none';
-  const grid = style.display === 'grid';
-  if (isRoot) return grid ? 'inline-grid' : 'inline-flex';
-  return grid ? 'grid' : 'flex';
-}
-
-function flexDirection(text) {
-  switch (text) {
-    case 'row':
-    case 'row-reverse':
-    case 'column-reverse':
-      return text;
-    default:
-      return 'column';
-  }
-}
-
-function flexWrap(text) {
-  return text === 'wrap' || text === 'wrap-reverse' ? text : 'nowrap';
-}
-
-function alignItems(text) {
-  switch (text) {
-    case 'flex-start':
-    case 'start':
-      return 'flex-start';
-    case 'flex-end':
-    case 'end':
-      return 'flex-end';
-    case 'center':
-    case 'baseline':
-      return text;
-    default:
-      return 'stretch';
-  }
-}
-
-function alignContent(text) {
-  switch (text) {
-    case 'flex-start':
-    case 'start':
-      return 'flex-start';
-    case 'flex-end':
-    case 'end':
-      return 'flex-end';
-    case 'center':
-    case 'space-between':
-    case 'space-around':
-    case 'space-evenly':
-      return text;
-    default:
-      return 'stretch';
-  }
-}
-
-function justifyContent(text) {
-  switch (text) {
-    case 'flex-end':
-    case 'end':
-      return 'flex-end';
-    case 'center':
-    case 'space-between':
-    case 'space-around':
-    case 'space-evenly':
-      return text;
-    default:
-      return 'flex-start';
-  }
+  const value = engineValue('display', style.display);
+  if (value === 'None') return 'none';
+  const inner = keyword('display', style.display) === 'grid' ? 'grid' : 'flex';
+  return isRoot ? `inline-${inner}` : inner;
 }
 
 // The CSS declarations of one node's element.
 function declarations(style, isRoot) {
   const d = ['box-sizing:border-box'];
-  d.push(`position:${style.position === 'absolute' ? 'absolute' : 'relative'}`);
+  d.push(`position:${keyword('position', style.position)}`);
   d.push(`display:${display(style, isRoot)}`);
   if (isRoot) d.push('vertical-align:top');
-  if (style.overflow === 'hidden' || style.overflow === 'scroll') {
-    d.push(`overflow:${style.overflow}`, 'scrollbar-width:none');
-  }
+  const overflow = keyword('overflow', style.overflow);
+  if (overflow !== 'visible') d.push(`overflow:${overflow}`, 'scrollbar-width:none');
   if (style.width) d.push(`width:${length(style.width)}`);
   if (style.height) d.push(`height:${length(style.height)}`);
   if (style.minWidth) d.push(`min-width:${length(style.minWidth)}`);
   if (style.minHeight) d.push(`min-height:${length(style.minHeight)}`);
   if (style.maxWidth) d.push(`max-width:${maxLength(style.maxWidth)}`);
   if (style.maxHeight) d.push(`max-height:${maxLength(style.maxHeight)}`);
-  if (style.flexDirection !== undefined) d.push(`flex-direction:${flexDirection(style.flexDirection)}`);
-  if (style.flexWrap !== undefined) d.push(`flex-wrap:${flexWrap(style.flexWrap)}`);
+  if (style.flexDirection !== undefined) d.push(`flex-direction:${keyword('flexDirection', style.flexDirection)}`);
+  if (style.flexWrap !== undefined) d.push(`flex-wrap:${keyword('flexWrap', style.flexWrap)}`);
   if (style.flexGrow !== undefined) d.push(`flex-grow:${num(style.flexGrow)}`);
   if (style.flexShrink !== undefined) d.push(`flex-shrink:${num(style.flexShrink)}`);
   if (style.flexBasis) d.push(`flex-basis:${length(style.flexBasis)}`);
-  if (style.alignItems !== undefined) d.push(`align-items:${alignItems(style.alignItems)}`);
-  if (style.alignSelf !== undefined) d.push(`align-self:${alignItems(style.alignSelf)}`);
-  if (style.alignContent !== undefined) d.push(`align-content:${alignContent(style.alignContent)}`);
-  if (style.justifyContent !== undefined) d.push(`justify-content:${justifyContent(style.justifyContent)}`);
+  if (style.alignItems !== undefined) d.push(`align-items:${keyword('alignItems', style.alignItems)}`);
+  if (style.alignSelf !== undefined) d.push(`align-self:${keyword('alignSelf', style.alignSelf)}`);
+  if (style.alignContent !== undefined) d.push(`align-content:${keyword('alignContent', style.alignContent)}`);
+  if (style.justifyContent !== undefined) d.push(`justify-content:${keyword('justifyContent', style.justifyContent)}`);
   d.push(`margin:${edges(style.margin)}`);
   d.push(`padding:${edges(style.padding, nonNegative)}`);
   d.push(`border-style:solid`, `border-width:${edges(style.border, nonNegative)}`);

@@ -101,9 +101,8 @@ function pathOf(entry) {
   return steps.reverse().join('.');
 }
 
-// The style fields that layout reads, with the kind of value each takes;
-// for a keyword field, the texts it recognises and what any other text gives
-// (the keyword that names the fallback), from the addon's keyword table.
+// For each keyword field, the texts it recognises and what any other text
+// gives (the keyword that names the fallback), from the addon's keyword table.
 const KEYWORD_TABLE = require('../src/style/keywords.json').fields;
 const KEYWORDS = Object.fromEntries(
   Object.entries(KEYWORD_TABLE)
@@ -113,12 +112,10 @@ const KEYWORDS = Object.fromEntries(
       { words: Object.keys(keywords), fallback: Object.keys(keywords).find((word) => keywords[word] === fallback) },
     ]),
 );
-const STYLE_FIELDS = new Map([
-  ...Object.keys(KEYWORDS).map((field) => [field, 'keyword']),
-  ...['width', 'height', 'minWidth', 'minHeight', 'maxWidth', 'maxHeight', 'flexBasis'].map((field) => [field, 'dimension']),
-  ...['flexGrow', 'flexShrink', 'gap', 'columnGap', 'rowGap'].map((field) => [field, 'number']),
-  ...['margin', 'padding', 'border'].map((field) => [field, 'edges']),
-]);
+// Every field of a LayoutStyle with its kind, from the addon's field table.
+const STYLE_FIELDS = new Map(
+  require('../src/style/style_fields.json').fields.map(({ name, kind }) => [name, kind === 'text' ? 'keyword' : kind]),
+);
 const EDGE_SIDES = new Set(['top', 'right', 'bottom', 'left']);
 const DIMENSION_FIELDS = new Set(['value', 'unit']);
 // The units layout tells apart; any other text is read as a length in px.

@@ -270,7 +270,7 @@ void BM_Rounding(benchmark::State& state) {
   NodeStore& store = EngineTreeInternals::store(built.tree);
   for (auto _ : state) {
     state.PauseTiming();
-    for (NodeHandle node : built.nodes) store[node.index].rounded = false;
+    for (NodeHandle node : built.nodes) forget_rounding(store[node.index]);
     state.ResumeTiming();
     round_subtree(store, built.root.index);
   }
@@ -278,7 +278,7 @@ void BM_Rounding(benchmark::State& state) {
 }
 BENCHMARK(BM_Rounding)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// compute_layout on a tree in which nothing changed.
+// lay_out_subtree on a tree in which nothing changed.
 void BM_RelayoutUnchanged(benchmark::State& state) {
   BuiltTree built = document_tree(static_cast<std::size_t>(state.range(0)), Display::Flex);
   lay_out(built);
@@ -287,7 +287,7 @@ void BM_RelayoutUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayoutUnchanged)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// One text leaf changes its size, then compute_layout.
+// One text leaf changes its size, then lay_out_subtree.
 void BM_RelayoutOneLeaf(benchmark::State& state) {
   BuiltTree built = document_tree(static_cast<std::size_t>(state.range(0)), Display::Flex);
   lay_out(built);

@@ -205,9 +205,10 @@ struct EngineError {
 std::string render(const EngineError& error);
 
 // The most levels (the root is level 1; a hidden node counts, nothing below
-// it does) that lay_out_subtree lays out. The layout algorithms recurse once
-// per level; a deep subtree is laid out on a thread of its own whose stack is
-// sized for its depth, and this limit bounds that stack.
+// it does) that lay_out_subtree lays out: it bounds the stack of a deep
+// layout (ARCHITECTURE.md, "Deep trees"). 250,000 levels ask for just under
+// 1 GiB of address space (4 KiB a level and 1 MiB), which a 64-bit process
+// reserves without committing it.
 inline constexpr std::size_t kMaxLayoutDepth = 250000;
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "pavona_layout/engine.h"
+#include "pavona_layout/style_fields.h"  // generated from src/style/style_fields.json
 
 namespace pavona::style {
 
@@ -54,32 +55,13 @@ struct Edges {
 };
 
 // Every field is optional: empty means "not given". Fields are in the order
-// in which they are read from a JavaScript object.
+// in which they are read from a JavaScript object: the order and the kind of
+// every field are src/style/style_fields.json's, made into
+// PAVONA_STYLE_FIELDS by the build.
 struct LayoutStyle {
-  std::optional<Text> position;
-  std::optional<Text> display;
-  std::optional<Text> overflow;
-  std::optional<Dimension> width;
-  std::optional<Dimension> height;
-  std::optional<Dimension> min_width;
-  std::optional<Dimension> min_height;
-  std::optional<Dimension> max_width;
-  std::optional<Dimension> max_height;
-  std::optional<Text> flex_direction;
-  std::optional<Text> flex_wrap;
-  std::optional<double> flex_grow;
-  std::optional<double> flex_shrink;
-  std::optional<Dimension> flex_basis;
-  std::optional<Text> align_items;
-  std::optional<Text> align_self;
-  std::optional<Text> align_content;
-  std::optional<Text> justify_content;
-  std::optional<Edges> margin;
-  std::optional<Edges> padding;
-  std::optional<Edges> border;
-  std::optional<double> gap;
-  std::optional<double> column_gap;
-  std::optional<double> row_gap;
+#define PAVONA_LAYOUT_STYLE_MEMBER(js_name, member, Type) std::optional<Type> member;
+  PAVONA_STYLE_FIELDS(PAVONA_LAYOUT_STYLE_MEMBER)
+#undef PAVONA_LAYOUT_STYLE_MEMBER
 };
 
 // Gives every text its meaning: keywords, units, fallbacks and defaults.

@@ -9,7 +9,7 @@ const { spawnSync } = require('node:child_process');
 
 // What Node.js 22 and later need of glibc themselves.
 const GLIBC_FLOOR = '2.28';
-const MODULE_SYMBOLS = new Set(['napi_register_module_v1', 'node_api_module_get_api_version_v1']);
+const MODULE_SYMBOLS = new Set(require('../addon-exports').addonExports());
 // Shared libraries every glibc system has; libgcc_s may be needed, libstdc++ may not.
 const LINUX_LIBRARIES = /^(libc\.so\.6|libm\.so\.6|libpthread\.so\.0|libdl\.so\.2|libgcc_s\.so\.1|ld-linux-[\w-]+\.so\.[12])$/;
 // Weak references of the C runtime's start files and of the C++ runtime to profiling and transactional-memory

@@ -15,8 +15,8 @@ const headers = require('node-api-headers').include_dir;
 // Windows DLLs that every installation has; anything else (libstdc++-6.dll, libgcc_s_seh-1.dll,
 // libwinpthread-1.dll, node.exe) would have to ship beside the addon.
 const systemDlls = new Set(['kernel32.dll', 'msvcrt.dll']);
-// The module entry, and the Node-API version the module asks for.
-const exportedSymbols = new Set(['napi_register_module_v1', 'node_api_module_get_api_version_v1']);
+// The module entry, and the Node-API version the module asks for (cmake/addon-exports.map).
+const exportedSymbols = new Set(require('../addon-exports').addonExports());
 
 function fail(message) {
   console.error(`pavona_layout (Windows): ${message}`);

@@ -136,7 +136,8 @@ CallResult<napi_value> call_function(napi_env env, napi_value receiver, napi_val
 CallResult<napi_ref> create_style_keys(napi_env env);
 
 // Lookups that one pre-reader call can record: every field of a LayoutStyle
-// with the fields of its Dimension and Edges objects (50), and the end mark.
+// with the fields of its Dimension and Edges objects, and the end mark (51
+// for the 24 fields; style_reader.cpp checks that they fit).
 inline constexpr std::size_t kPreReadCapacity = 64;
 
 // Leaves no exception pending (embedded_factory.cpp).

@@ -16,8 +16,10 @@ namespace pavona::addon {
 // ("Check failed: AllowJavascriptExecution::IsAllowed") when that collection
 // happens while an exception thrown by a call of the module is on its way out
 // to JavaScript. So the module reports Node-API 8, whose finalizers run on a
-// later turn of the event loop.
-inline constexpr std::int32_t kModuleApiVersion = 8;
+// later turn of the event loop. The build defines NAPI_VERSION
+// (PAVONA_NODE_API_VERSION in CMakeLists.txt): the headers offer what that
+// version has, and the module reports it.
+inline constexpr std::int32_t kModuleApiVersion = NAPI_VERSION;
 
 #ifdef _WIN32
 // A Windows DLL cannot leave symbols for the executable that loads it to resolve, so napi_win.cpp defines

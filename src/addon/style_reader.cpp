@@ -2,6 +2,7 @@
 // of the reads is behaviour: it decides which getter runs first and whose
 // error is reported. Nothing here changes a tree.
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -15,33 +16,14 @@
 namespace pavona::addon {
 namespace {
 
-// Every property key the readers use, created once per environment.
+// Every property key the readers use, created once per environment: the
+// fields of a LayoutStyle (style_fields.json), then those of Edges and
+// Dimension.
 enum class Key : std::uint8_t {
-  position,
-  display,
-  overflow,
-  width,
-  height,
-  minWidth,
-  minHeight,
-  maxWidth,
-  maxHeight,
-  flexDirection,
-  flexWrap,
-  flexGrow,
-  flexShrink,
-  flexBasis,
-  alignItems,
-  alignSelf,
-  alignContent,
-  justifyContent,
-  margin,
-  padding,
-  border,
-  gap,
-  columnGap,
-  rowGap,
-  top,
+#define PAVONA_STYLE_KEY(js_name, member, Type) js_name,
+  PAVONA_STYLE_FIELDS(PAVONA_STYLE_KEY)
+#undef PAVONA_STYLE_KEY
+      top,
   right,
   bottom,
   left,
@@ -49,12 +31,17 @@ enum class Key : std::uint8_t {
   unit,
 };
 
-constexpr std::array<std::string_view, 30> kKeyNames{
-    "position",     "display",        "overflow", "width",    "height",     "minWidth",  "minHeight",  "maxWidth",
-    "maxHeight",    "flexDirection",  "flexWrap", "flexGrow", "flexShrink", "flexBasis", "alignItems", "alignSelf",
-    "alignContent", "justifyContent", "margin",   "padding",  "border",     "gap",       "columnGap",  "rowGap",
-    "top",          "right",          "bottom",   "left",     "value",      "unit",
-};
+constexpr std::array<std::string_view, 6> kRecordKeyNames{"top", "right", "bottom", "left", "value", "unit"};
+constexpr std::size_t kKeyCount = style::kStyleFieldCount + kRecordKeyNames.size();
+static_assert(static_cast<std::size_t>(Key::unit) + 1 == kKeyCount);
+
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = [] {
+  std::array<std::string_view, kKeyCount> names{};
+  std::size_t i = 0;
+  for (const std::string_view name : style::kStyleFieldNames) names[i++] = name;
+  for (const std::string_view name : kRecordKeyNames) names[i++] = name;
+  return names;
+}();
 
 std::string_view name_of(Key key) { return kKeyNames[static_cast<std::size_t>(key)]; }
 
@@ -400,16 +387,41 @@ CallResult<PreReadOutcome> pre_read(napi_env env, EnvironmentData* data, napi_va
   return PreReadOutcome::Partial;
 }
 
-// The pre-reader's factory arguments after the two typed arrays: the known
-// texts, and the code of each kind of lookup by name.
-bool make_factory_arguments(napi_env env, napi_value& texts, napi_value& codes) {
-  if (napi_create_array_with_length(env, kKnownTexts.size(), &texts) != napi_ok) return false;
-  for (std::size_t i = 0; i < kKnownTexts.size(); ++i) {
+// An array of the texts, as strings.
+template <std::size_t N>
+bool make_string_array(napi_env env, const std::array<std::string_view, N>& strings, napi_value& array) {
+  if (napi_create_array_with_length(env, N, &array) != napi_ok) return false;
+  for (std::size_t i = 0; i < N; ++i) {
     napi_value text = nullptr;
-    if (napi_create_string_utf8(env, kKnownTexts[i].data(), kKnownTexts[i].size(), &text) != napi_ok ||
-        napi_set_element(env, texts, static_cast<std::uint32_t>(i), text) != napi_ok) {
+    if (napi_create_string_utf8(env, strings[i].data(), strings[i].size(), &text) != napi_ok ||
+        napi_set_element(env, array, static_cast<std::uint32_t>(i), text) != napi_ok) {
       return false;
     }
+  }
+  return true;
+}
+
+// The most lookups that one pre-read writes: one per text or number field,
+// the object and its two fields per Dimension, the object and its four sides
+// per Edges, and the end mark.
+constexpr std::size_t kMostPreReadLookups = [] {
+  std::size_t lookups = 1;
+  for (const std::string_view kind : style::kStyleFieldKinds) {
+    lookups += kind == "dimension" ? 3 : kind == "edges" ? 5 : 1;
+  }
+  return lookups;
+}();
+static_assert(kMostPreReadLookups <= kPreReadCapacity, "a pre-read of every field must fit its buffer");
+
+// The pre-reader's factory arguments after the two typed arrays: the known
+// texts, the code of each kind of lookup by name, and the names and kinds of
+// the style's fields in their read order.
+bool make_factory_arguments(napi_env env, std::span<napi_value, 4> arguments) {
+  napi_value& codes = arguments[1];
+  if (!make_string_array(env, kKnownTexts, arguments[0]) ||
+      !make_string_array(env, style::kStyleFieldNames, arguments[2]) ||
+      !make_string_array(env, style::kStyleFieldKinds, arguments[3])) {
+    return false;
   }
   static constexpr std::array<std::pair<const char*, PreRead>, 7> kCodes{{
       {"absent", PreRead::Undefined},
@@ -436,13 +448,13 @@ bool make_factory_arguments(napi_env env, napi_value& texts, napi_value& codes) 
 bool create_pre_reader(napi_env env, EnvironmentData& data) {
   napi_value buffer = nullptr;
   void* bytes = nullptr;
-  std::array<napi_value, 4> arguments{};
+  std::array<napi_value, 6> arguments{};
   const bool shared =
       napi_create_arraybuffer(env, kPreReadCapacity * (sizeof(double) + 1), &bytes, &buffer) == napi_ok &&
       napi_create_typedarray(env, napi_uint8_array, kPreReadCapacity, buffer, kPreReadCapacity * sizeof(double),
                              &arguments[0]) == napi_ok &&
       napi_create_typedarray(env, napi_float64_array, kPreReadCapacity, buffer, 0, &arguments[1]) == napi_ok &&
-      make_factory_arguments(env, arguments[2], arguments[3]);
+      make_factory_arguments(env, std::span<napi_value, 4>(arguments.data() + 2, 4));
   data.pre_reader =
       shared ? make_from_embedded_factory(env, js::kStylePreReader, arguments.data(), arguments.size()) : nullptr;
   if (data.pre_reader == nullptr) {
@@ -501,31 +513,10 @@ constexpr StyleField style_field(Key key) {
 
 // The fields of a LayoutStyle in their fixed read order.
 using LS = style::LayoutStyle;
-constexpr std::array<StyleField, 24> kStyleFields{{
-    style_field<&LS::position>(Key::position),
-    style_field<&LS::display>(Key::display),
-    style_field<&LS::overflow>(Key::overflow),
-    style_field<&LS::width>(Key::width),
-    style_field<&LS::height>(Key::height),
-    style_field<&LS::min_width>(Key::minWidth),
-    style_field<&LS::min_height>(Key::minHeight),
-    style_field<&LS::max_width>(Key::maxWidth),
-    style_field<&LS::max_height>(Key::maxHeight),
-    style_field<&LS::flex_direction>(Key::flexDirection),
-    style_field<&LS::flex_wrap>(Key::flexWrap),
-    style_field<&LS::flex_grow>(Key::flexGrow),
-    style_field<&LS::flex_shrink>(Key::flexShrink),
-    style_field<&LS::flex_basis>(Key::flexBasis),
-    style_field<&LS::align_items>(Key::alignItems),
-    style_field<&LS::align_self>(Key::alignSelf),
-    style_field<&LS::align_content>(Key::alignContent),
-    style_field<&LS::justify_content>(Key::justifyContent),
-    style_field<&LS::margin>(Key::margin),
-    style_field<&LS::padding>(Key::padding),
-    style_field<&LS::border>(Key::border),
-    style_field<&LS::gap>(Key::gap),
-    style_field<&LS::column_gap>(Key::columnGap),
-    style_field<&LS::row_gap>(Key::rowGap),
+constexpr std::array<StyleField, style::kStyleFieldCount> kStyleFields{{
+#define PAVONA_STYLE_READER(js_name, member, Type) style_field<&LS::member>(Key::js_name),
+    PAVONA_STYLE_FIELDS(PAVONA_STYLE_READER)
+#undef PAVONA_STYLE_READER
 }};
 
 // Sets every field of `s` from a complete pre-read, one call per field that

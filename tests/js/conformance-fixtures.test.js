@@ -7,7 +7,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { FIELDS, FIXTURE_DIR, builderHash, caseHash, fixtureFiles, preOrder, roundedLayouts } = require(
+const { FIELDS, builderHash, caseHash, fixtureFiles, preOrder, roundedLayouts } = require(
   '../../tools/fixtures/fixtures',
 );
 const { allGroups } = require('../../tools/fixtures/sources');

@@ -3,8 +3,10 @@
 // keyword texts live in src/style/keywords.json: the translation's C++ tables
 // are generated from it and the pre-reader is handed its texts; the
 // declarations must offer, for every keyword field, exactly that field's
-// keywords. The numbers of getLayout are in the order of
-// src/layout/layout_fields.json, and so are LayoutResult's members.
+// keywords. The fields of a LayoutStyle and their kinds are those of
+// src/style/style_fields.json, in its order. The numbers of getLayout are in
+// the order of src/layout/layout_fields.json, and so are LayoutResult's
+// members.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -12,6 +14,7 @@ const path = require('node:path');
 
 const KEYWORDS = require('../../src/style/keywords.json');
 const LAYOUT_FIELDS = require('../../src/layout/layout_fields.json');
+const STYLE_FIELDS = require('../../src/style/style_fields.json').fields;
 const DECLARATIONS = path.join(__dirname, '..', '..', 'index.d.ts');
 
 // The declarations without their comments.
@@ -74,6 +77,22 @@ test('index.d.ts declares exactly the accepted keywords of every keyword field',
     const body = field === 'unit' ? dimension : style;
     const declared = [...literals(source, memberType(body, field))].sort();
     assert.deepEqual(declared, Object.keys(keywords).sort(), `the declared keywords of ${field}`);
+  }
+});
+
+test('LayoutStyle declares the fields of style_fields.json, in their order, each of its kind', () => {
+  const body = interfaceBody(declarations(), 'LayoutStyle');
+  const members = [...body.matchAll(/([A-Za-z_$][\w$]*)\?\s*:\s*([^;]*);/g)];
+  assert.deepEqual(members.map((m) => m[1]), STYLE_FIELDS.map((field) => field.name));
+  const declaredKind = (type) => {
+    if (type === 'number') return 'number';
+    if (type === 'Dimension') return 'dimension';
+    if (type === 'Edges') return 'edges';
+    return Object.hasOwn(KEYWORDS.fields, type.replace(/^./, (c) => c.toLowerCase())) ? 'text' : type;
+  };
+  for (const [, name, type] of members) {
+    const field = STYLE_FIELDS.find((f) => f.name === name);
+    assert.equal(declaredKind(type.trim()), field.kind, `the declared type of ${name}`);
   }
 });
 

@@ -13,6 +13,7 @@ const PRE_READER = path.join(JS_DIR, 'style_pre_reader.js');
 const MAKER = path.join(JS_DIR, 'layout_result_maker.js');
 const LAYOUT_FIELDS = require('../../src/layout/layout_fields.json');
 const KEYWORDS = require('../../src/style/keywords.json');
+const STYLE_FIELDS = require('../../src/style/style_fields.json').fields;
 
 // The script's value, as the addon's napi_run_script sees it.
 const load = (file) => vm.runInThisContext(fs.readFileSync(file, 'utf8'), { filename: file });
@@ -57,9 +58,12 @@ test('the layout result maker makes a plain object of the layout numbers in thei
 });
 
 // ---------------------------------------------------------------------------
-// The pre-reader, with the codes and known texts that the addon hands it.
+// The pre-reader, with the codes, known texts and style fields that the addon
+// hands it.
 
 const CODES = { absent: 0, number: 1, text: 2, object: 3, done: 4, stopped: 5, nothing: 6 };
+const FIELD_NAMES = STYLE_FIELDS.map((field) => field.name);
+const FIELD_KINDS = STYLE_FIELDS.map((field) => field.kind);
 const NAMES = Object.fromEntries(Object.entries(CODES).map(([name, code]) => [code, name]));
 const TEXTS = [
   ...new Set([
@@ -73,7 +77,7 @@ const TEXTS = [
 function preRead(value) {
   const kinds = new Uint8Array(64);
   const numbers = new Float64Array(64);
-  const read = load(PRE_READER)(kinds, numbers, TEXTS, CODES);
+  const read = load(PRE_READER)(kinds, numbers, TEXTS, CODES, FIELD_NAMES, FIELD_KINDS);
   const returned = read(value);
   const lookups = [];
   for (let i = 0; i < 64; i++) {
@@ -87,7 +91,7 @@ function preRead(value) {
 }
 
 // The lookups of the fields after the first `count`, all absent.
-const absentFrom = (count) => new Array(24 - count).fill(['absent']);
+const absentFrom = (count) => new Array(STYLE_FIELDS.length - count).fill(['absent']);
 
 test('the pre-reader writes one entry per lookup and stops right after the first value it cannot take', () => {
   const symbol = Symbol('s');
@@ -149,6 +153,29 @@ test('the pre-reader writes one entry per lookup and stops right after the first
   for (const c of cases) assert.deepEqual(preRead(c.style), { returned: c.returned, lookups: c.lookups }, c.name);
 });
 
+test('the pre-reader looks up the fields of style_fields.json in their order, each as its kind', () => {
+  const looked = [];
+  preRead(new Proxy({}, { get: (_, key) => { looked.push(key); return undefined; } }));
+  assert.deepEqual(looked, FIELD_NAMES);
+  const given = { text: 'center', number: 2, dimension: { value: 3, unit: 'px' }, edges: { top: 1, right: 2, bottom: 3, left: 4 } };
+  const written = {
+    text: [['text', 'center']],
+    number: [['number', 2]],
+    dimension: [['object'], ['number', 3], ['text', 'px']],
+    edges: [['object'], ['number', 1], ['number', 2], ['number', 3], ['number', 4]],
+  };
+  const style = Object.fromEntries(STYLE_FIELDS.map(({ name, kind }) => [name, given[kind]]));
+  assert.deepEqual(preRead(style).lookups, [...STYLE_FIELDS.flatMap(({ kind }) => written[kind]), ['done']]);
+});
+
+test('the pre-reader refuses fields it has no lookup site or reader for', () => {
+  const factory = load(PRE_READER);
+  const make = (names, kinds) => () => factory(new Uint8Array(64), new Float64Array(64), TEXTS, CODES, names, kinds);
+  assert.throws(make([...FIELD_NAMES, 'inset'], [...FIELD_KINDS, 'number']), RangeError);
+  assert.throws(make(FIELD_NAMES.slice(1), FIELD_KINDS.slice(1)), RangeError);
+  assert.throws(make(FIELD_NAMES, FIELD_KINDS.map((kind, i) => (i === 3 ? 'toString' : kind))), RangeError);
+});
+
 test('the pre-reader knows every keyword of the table and hands back every other text', () => {
   for (const text of TEXTS) {
     assert.deepEqual(preRead({ position: text }).lookups[0], ['text', text], text);
@@ -161,10 +188,10 @@ test('the pre-reader knows every keyword of the table and hands back every other
 test('a getter that throws ends the pre-read with its exception, and the next read starts afresh', () => {
   const kinds = new Uint8Array(64);
   const numbers = new Float64Array(64);
-  const read = load(PRE_READER)(kinds, numbers, TEXTS, CODES);
+  const read = load(PRE_READER)(kinds, numbers, TEXTS, CODES, FIELD_NAMES, FIELD_KINDS);
   const failure = new Error('getter');
   assert.throws(() => read({ display: 'grid', get overflow() { throw failure; } }), (e) => e === failure);
   assert.equal(read({ position: 'relative', display: 'bogus' }), 'bogus');
-  assert.deepEqual([...kinds.slice(0, 2)], [CODES.text, CODES.stopped]);
+  assert.deepEqual(Array.from(kinds.slice(0, 2)), [CODES.text, CODES.stopped]);
   assert.equal(TEXTS[numbers[0]], 'relative');
 });

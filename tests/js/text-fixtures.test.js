@@ -14,7 +14,7 @@ const fixtures = loadTextFixtures();
 
 // The input part of a fixture case, as tools/text/cases.js writes it.
 function input(node) {
-  const { browser, widths, pieces, ...rest } = node;
+  const { browser: _browser, widths: _widths, pieces: _pieces, ...rest } = node;
   return { ...rest, children: (node.children ?? []).map(input) };
 }
 

@@ -119,13 +119,13 @@ class LayoutCache {
   // flags of all slots sit together, so a lookup reads the values of a slot
   // only when its flags already match.
   static constexpr std::size_t kFullLayout = 0;
-  // Six: one layout of a flex parent asks a container item up to five
-  // distinct size questions (its flex base size, its automatic minimum, its
-  // hypothetical cross size, and the min- and max-content contributions of
-  // the parent's own intrinsic width), and a sixth leaves room for a nested
-  // parent's question; a relayout in the same space then finds every one.
-  // Slots are filled round robin and a miss compares the flags of all of
-  // them, so more slots would make each miss slower and each cache larger.
+  // Six: over the 2404 fixture cases, laying each out and again after one
+  // leaf was marked dirty ran the flex algorithm 88129 + 15315 times with
+  // three slots, 66744 + 6646 with five, 65363 + 6407 with six, 64916 +
+  // 6168 with seven and 64537 + 6073 with ten. Past six a slot spares under
+  // 1% of the runs, while a miss compares the flags of every slot and each
+  // container's cache grows by an Entry (tests/engine/tuning_constants_test
+  // .cpp pins the count).
   static constexpr std::size_t kSizeSlots = 6;
   static constexpr std::size_t kSlots = kSizeSlots + 1;
   // Most containers are asked two size questions at the most, so a cache

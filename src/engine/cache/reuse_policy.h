@@ -1,33 +1,7 @@
-// What a layout may take from a node's cache and what it must forget: every
-// rule of the layout cache's use in one place. The cache itself
-// (layout_cache.h) only files and finds answers by key.
-//
-// - Only containers keep a cache. A leaf's box follows from its style and
-//   text size in fewer instructions than a lookup takes; a node that loses
-//   its last child lets its cache go (NodeStore::erase_child).
-// - A question is filed under its exact key, less what the answer of the
-//   node's display and style cannot depend on (container_key, widths_key).
-// - A full layout also answers the size question it was asked, without its
-//   first baseline: only a full layout finds one, and the answer must not
-//   depend on which was asked first (answer_from_cache). A size question
-//   never answers a full layout.
-// - A size question that laid out a descendant in full (for its baseline)
-//   moved boxes below the node: the node's full layout no longer describes
-//   them and is forgotten (file_answer).
-// - A size question that the node's final layout will ask again in the very
-//   same form is asked as a full layout, so that the final layout hits
-//   (mode_for_repeated_question): in a container's full layout, and in a
-//   size question about a row whose width the question fixes, as its items'
-//   main sizes are then those of its full layout.
-// - A flex column whose in-flow children are all flex containers lays out
-//   at a known height just as at its content height when that is the
-//   height, and percentages of its height act as auto: its full layout at
-//   its content height answers the full layout at that height
-//   (lays_out_alike_at_content_height, full_layout_at_content_height).
-// - Marking a node dirty, or laying it out hidden, forgets everything
-//   (forget_cached_layouts).
-// A hit must give exactly what a recomputation would: the invariant every
-// cache test checks.
+// What a layout may take from a node's cache and what it must forget: the
+// functions through which the algorithms use the layout cache. The rules
+// they follow are written down once, in ARCHITECTURE.md ("The layout
+// cache"); the cache itself (layout_cache.h) only files and finds answers.
 #pragma once
 
 #include <cstdint>

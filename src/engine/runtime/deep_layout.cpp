@@ -1,9 +1,5 @@
-// lay_out_subtree: the flex and grid algorithms recurse once per tree
-// level, so the depth of the subtree decides where the computation runs. A
-// shallow subtree is laid out on the caller's stack; a deep one on a thread
-// with a stack sized for its depth while the caller waits (the measure
-// callback is all that runs there besides the engine, and it must not touch
-// the tree); one deeper than kMaxLayoutDepth is refused.
+// lay_out_subtree: the depth of the subtree decides the stack the
+// computation runs on (ARCHITECTURE.md, "Deep trees").
 #include <algorithm>
 #include <vector>
 

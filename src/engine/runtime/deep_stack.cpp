@@ -54,7 +54,8 @@ std::size_t page_size() {
   return size > 0 ? static_cast<std::size_t>(size) : 4096;
 }
 
-// A deep layout touches about 700 bytes of stack per level: on a new stack a
+// The stack of a deep layout (ARCHITECTURE.md, "Deep trees") is touched at
+// about 700 bytes per level: on a new stack a
 // 100,000-level chain faults in some 17,000 pages, each zeroed by the system.
 // Each thread therefore keeps the stack of its last deep layout for the next
 // one, which finds the pages in place. Between layouts they are handed back
