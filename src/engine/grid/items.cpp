@@ -117,22 +117,52 @@ bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<Nod
       [](NodeIndex, const Style& style) { return style.size.height.is_auto(); });
 }
 
-// Whether an item holds a flex container that wraps columns at a height its
-// grid area gives it: the item itself or an in-flow box inside it reached
-// through boxes of auto or percentage height (a fixed height cuts the chain).
-bool wraps_columns_in_row(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack) {
-  const auto takes_area_height = [item](NodeIndex node, const Style& style) {
-    return (node == item || style.position != Position::Absolute) && style.size.height.kind != Length::Kind::Fixed;
-  };
-  return any_box_within(
-      context, item, stack,
-      [&](NodeIndex node, const Style& style) {
-        const bool column =
-            style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse;
-        return takes_area_height(node, style) && style.display != Display::Grid && column &&
-               style.flex_wrap != FlexWrap::NoWrap;
-      },
-      takes_area_height);
+namespace {
+
+bool is_column_flex(const Style& style) {
+  return style.display != Display::Grid &&
+         (style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse);
+}
+
+// Whether a box's height follows the height its parent (a grid: its grid
+// area) is given: a percentage height, or stretched in a grid area or in the
+// line of a single-line row flex container (the lines of a multi-line one
+// take the heights of their items).
+bool height_follows_parent(const Style& parent, const Style& child) {
+  if (child.position == Position::Absolute) return false;
+  if (child.size.height.kind == Length::Kind::Percent) return true;
+  if (!child.size.height.is_auto() || child.margin.top.is_auto() || child.margin.bottom.is_auto()) return false;
+  if (parent.display != Display::Grid && (is_column_flex(parent) || parent.flex_wrap != FlexWrap::NoWrap)) return false;
+  return used_align_self(parent, child) == AlignItems::Stretch;
+}
+
+}  // namespace
+
+// Whether an item holds a flex container that wraps columns at the height
+// its grid area gives it, so that its width can change with its row's
+// height.
+// AS CHROMIUM: only then are the rows sized again against the clamped
+// height: the container is the item or inside it, every box from the item
+// down to it follows its parent's height (height_follows_parent), and none
+// of them has a fixed width.
+bool wraps_columns_in_row(LayoutContext& context, const Style& grid, NodeIndex item, std::vector<NodeIndex>& stack) {
+  const Style& item_style = context.style(item);
+  if (!height_follows_parent(grid, item_style)) return false;
+  int budget = kRowDependenceBudget;
+  stack.assign(1, item);
+  while (!stack.empty()) {
+    if (--budget < 0) return false;
+    const NodeIndex node = stack.back();
+    stack.pop_back();
+    const Style& style = context.style(node);
+    if (style.size.width.kind == Length::Kind::Fixed) continue;
+    if (is_column_flex(style) && style.flex_wrap != FlexWrap::NoWrap) return true;
+    for (NodeIndex child : context.children(node)) {
+      const Style& child_style = context.style(child);
+      if (child_style.display != Display::None && height_follows_parent(style, child_style)) stack.push_back(child);
+    }
+  }
+  return false;
 }
 
 namespace {
@@ -177,9 +207,10 @@ void compute_column_contributions(LayoutContext& context, GridState& state) {
 }
 
 // AS CHROMIUM: only an item whose content resolves a percentage against its
-// grid area's height (see depends_on_row_size) is looked at again; any other
-// item (a column-wrap flex container, say) keeps the width its column got in
-// step 1 and its content overflows.
+// grid area's height (see depends_on_row_size) or wraps columns at that
+// height (see wraps_columns_in_row) is looked at again, and in its row as
+// step 2 sized it: the sizing of the rows against a clamped container
+// height that may follow changes no widths.
 bool update_widths_in_rows(LayoutContext& context, GridState& state) {
   bool changed = false;
   for (const std::size_t i : state.row_dependent) {
