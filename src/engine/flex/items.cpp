@@ -53,8 +53,21 @@ namespace {
 
 // CSS Flexbox 4.5: the content-based minimum size, the smaller of the
 // specified size suggestion and the content size suggestion.
+// AS CHROMIUM: the content size suggestion of a column item whose height is
+// a percentage comes from the item laid out as if that height were auto
+// (resolved against no height), so that a column-wrap item does not break
+// its lines at its own preferred height.
 void determine_automatic_minimum(LayoutContext& context, const FlexContainer& container, FlexItem& item) {
-  float suggestion = content_main_size(context, container, item, AvailableSpace::min_content());
+  float suggestion = 0.0f;
+  if (!container.row && context.style(item.node).size.height.kind == Length::Kind::Percent) {
+    LayoutInput input = item_input(container, item, RunMode::ComputeSize, std::nullopt, item.measured_cross,
+                                   AvailableSpace::min_content());
+    input.content_sized.height = true;
+    input.parent_size.height = std::nullopt;
+    suggestion = compute_node_layout(context, item.node, input).size.height;
+  } else {
+    suggestion = content_main_size(context, container, item, AvailableSpace::min_content());
+  }
   if (item.size_main) suggestion = std::min(suggestion, *item.size_main);
   if (item.max_main) suggestion = std::min(suggestion, *item.max_main);
   item.min_main = suggestion;
