@@ -79,9 +79,10 @@ constexpr int kRowDependenceBudget = 64;
 
 namespace {
 
-// Walks an item's boxes, the item first, through those that `descend`
-// accepts; whether `found` holds for one of them. Hidden boxes are skipped,
-// and no more than kRowDependenceBudget boxes are looked at (no beyond).
+// Walks an item's boxes, the item first, going from a box to each child
+// that `descend(box, child)` accepts; whether `found` holds for one of them.
+// Hidden boxes are skipped, and no more than kRowDependenceBudget boxes are
+// looked at (no beyond).
 template <typename Found, typename Descend>
 bool any_box_within(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack, Found found,
                     Descend descend) {
@@ -93,9 +94,10 @@ bool any_box_within(LayoutContext& context, NodeIndex item, std::vector<NodeInde
     stack.pop_back();
     const Style& style = context.style(node);
     if (style.display == Display::None) continue;
-    if (found(node, style)) return true;
-    if (!descend(node, style)) continue;
-    for (NodeIndex child : context.children(node)) stack.push_back(child);
+    if (found(style)) return true;
+    for (NodeIndex child : context.children(node)) {
+      if (descend(style, context.style(child))) stack.push_back(child);
+    }
   }
   return false;
 }
@@ -110,11 +112,11 @@ bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<Nod
   const auto percent = [](Length length) { return length.kind == Length::Kind::Percent; };
   return any_box_within(
       context, item, stack,
-      [&](NodeIndex, const Style& style) {
+      [&](const Style& style) {
         return percent(style.size.height) || percent(style.min_size.height) || percent(style.max_size.height) ||
                percent(style.flex_basis);
       },
-      [](NodeIndex, const Style& style) { return style.size.height.is_auto(); });
+      [](const Style& box, const Style&) { return box.size.height.is_auto(); });
 }
 
 namespace {
@@ -146,23 +148,14 @@ bool height_follows_parent(const Style& parent, const Style& child) {
 // down to it follows its parent's height (height_follows_parent), and none
 // of them has a fixed width.
 bool wraps_columns_in_row(LayoutContext& context, const Style& grid, NodeIndex item, std::vector<NodeIndex>& stack) {
-  const Style& item_style = context.style(item);
-  if (!height_follows_parent(grid, item_style)) return false;
-  int budget = kRowDependenceBudget;
-  stack.assign(1, item);
-  while (!stack.empty()) {
-    if (--budget < 0) return false;
-    const NodeIndex node = stack.back();
-    stack.pop_back();
-    const Style& style = context.style(node);
-    if (style.size.width.kind == Length::Kind::Fixed) continue;
-    if (is_column_flex(style) && style.flex_wrap != FlexWrap::NoWrap) return true;
-    for (NodeIndex child : context.children(node)) {
-      const Style& child_style = context.style(child);
-      if (child_style.display != Display::None && height_follows_parent(style, child_style)) stack.push_back(child);
-    }
-  }
-  return false;
+  if (!height_follows_parent(grid, context.style(item))) return false;
+  const auto fixed_width = [](const Style& style) { return style.size.width.kind == Length::Kind::Fixed; };
+  return any_box_within(
+      context, item, stack,
+      [&](const Style& style) {
+        return !fixed_width(style) && is_column_flex(style) && style.flex_wrap != FlexWrap::NoWrap;
+      },
+      [&](const Style& box, const Style& child) { return !fixed_width(box) && height_follows_parent(box, child); });
 }
 
 namespace {
