@@ -43,7 +43,7 @@ namespace pavona::engine::flex {
 }
 
 void set_measured_cross(const FlexContainer& container, FlexItem& item) {
-  const std::optional<float> inner_cross = cross_of(container.inner, container.row);
+  const std::optional<float> inner_cross = cross_of(container.percent_basis, container.row);
   if (container.wrap || !inner_cross || !item.stretches()) return;
   item.measured_cross =
       clamp_border_box(*inner_cross - item.margins_cross(), item.min_cross, item.max_cross, item.padding_border_cross);
