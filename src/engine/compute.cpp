@@ -156,11 +156,21 @@ void layout_hidden(LayoutContext& context, NodeIndex node) {
 namespace {
 
 // Where a leaf's measured content sits below its content box's top edge:
-// the content is placed as the one item of a flex container of the leaf's
-// style would be (CSS Flexbox 9.5 and 9.6 with CSS Box Alignment 5 and 6),
-// along the main axis of a column, across the one line of a row.
+// the content is placed as the one item of a container of the leaf's style
+// would be (CSS Box Alignment 5 and 6): in a grid leaf, in its one auto row
+// placed by align-content (CSS Grid 10.5); in a flex leaf, along the main
+// axis of a column, across the one line of a row (CSS Flexbox 9.5, 9.6).
 // `free_space` is the content box's height less the content's.
 float leaf_content_offset(const Style& style, float free_space) {
+  const AlignItems align_items = style.align_items.value_or(AlignItems::Stretch);
+  const AlignContent align_content = style.align_content.value_or(AlignContent::Stretch);
+  if (style.display == Display::Grid) {
+    // The row is as high as the content, stretched into positive free space.
+    if (align_content == AlignContent::Stretch && free_space > 0.0f) {
+      return self_alignment_offset(align_items, free_space, 0.0f);
+    }
+    return distribute_free_space(align_content, free_space, 1, false).leading;
+  }
   if (style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse) {
     const bool reversed = style.flex_direction == FlexDirection::ColumnReverse;
     const Distribution distribution =
@@ -173,13 +183,11 @@ float leaf_content_offset(const Style& style, float free_space) {
   float line_offset = 0.0f;
   float line_free_space = free_space;
   const bool wrap_reverse = style.flex_wrap == FlexWrap::WrapReverse;
-  const AlignContent align_content = style.align_content.value_or(AlignContent::Stretch);
   if (style.flex_wrap != FlexWrap::NoWrap && !(align_content == AlignContent::Stretch && free_space > 0.0f)) {
     line_offset = distribute_free_space(align_content, free_space, 1, wrap_reverse).leading;
     line_free_space = 0.0f;
   }
-  const float offset =
-      line_offset + self_alignment_offset(style.align_items.value_or(AlignItems::Stretch), line_free_space, 0.0f);
+  const float offset = line_offset + self_alignment_offset(align_items, line_free_space, 0.0f);
   return wrap_reverse ? free_space - offset : offset;
 }
 
