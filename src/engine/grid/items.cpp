@@ -127,12 +127,13 @@ bool is_column_flex(const Style& style) {
 }
 
 // Whether a box's height follows the height its parent (a grid: its grid
-// area) is given: a percentage height, or stretched in a grid area or in the
-// line of a single-line row flex container (the lines of a multi-line one
-// take the heights of their items).
+// area) is given: a percentage height, min-height or max-height, or
+// stretched in a grid area or in the line of a single-line row flex
+// container (the lines of a multi-line one take the heights of their items).
 bool height_follows_parent(const Style& parent, const Style& child) {
   if (child.position == Position::Absolute) return false;
-  if (child.size.height.kind == Length::Kind::Percent) return true;
+  const auto percent = [](Length length) { return length.kind == Length::Kind::Percent; };
+  if (percent(child.size.height) || percent(child.min_size.height) || percent(child.max_size.height)) return true;
   if (!child.size.height.is_auto() || child.margin.top.is_auto() || child.margin.bottom.is_auto()) return false;
   if (parent.display != Display::Grid && (is_column_flex(parent) || parent.flex_wrap != FlexWrap::NoWrap)) return false;
   return used_align_self(parent, child) == AlignItems::Stretch;
