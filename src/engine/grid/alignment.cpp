@@ -91,7 +91,9 @@ const GridItem* first_baseline_item(const GridState& state) {
 // kept inside its border box (CSS Box Alignment 9.1), as for a flex item.
 float grid_first_baseline(const Style& item_style, const PlacedItem& placed) {
   const float baseline = placed.output.first_baseline.value_or(placed.output.size.height);
-  return placed.y + (is_scroll_container(item_style) ? std::min(baseline, placed.output.size.height) : baseline);
+  const float kept =
+      is_scroll_container(item_style) ? std::max(std::min(baseline, placed.output.size.height), 0.0f) : baseline;
+  return placed.y + kept;
 }
 
 void track_positions(const GridAxis& axis, float content_start, Distribution distribution,
