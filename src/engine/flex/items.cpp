@@ -92,8 +92,11 @@ void determine_automatic_minimum(LayoutContext& context, const FlexContainer& co
     // AS CHROMIUM: CSS Flexbox 9.2 step 3E takes the max-content size as it
     // is; Chromium sizes a grid container's content under its own min size,
     // so a grid item's content-based flex base size never falls below its
-    // definite min main size.
-    if (style.display == Display::Grid && item.min_main) {
+    // definite min main size. In a column that holds only while the grid's
+    // auto rows stretch into that min height (align-content normal or
+    // stretch); with any other align-content its content keeps its height.
+    const bool rows_stretch = container.row || !style.align_content || *style.align_content == AlignContent::Stretch;
+    if (style.display == Display::Grid && item.min_main && rows_stretch) {
       item.flex_base_size = std::max(item.flex_base_size, *item.min_main);
     }
   }
