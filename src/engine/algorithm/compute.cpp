@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/algorithm/box.h"
+#include "engine/algorithm/box_alignment.h"
 #include "engine/algorithm/layout_context.h"
 #include "engine/algorithm/resolve.h"
 #include "engine/cache/reuse_policy.h"
@@ -147,6 +148,46 @@ void layout_hidden(LayoutContext& context, NodeIndex node) {
   }
 }
 
+namespace {
+
+// Where a leaf's measured content sits below its content box's top edge:
+// the content is placed as the one item of a container of the leaf's style
+// would be (CSS Box Alignment 5 and 6): in a grid leaf, in its one auto row
+// placed by align-content (CSS Grid 10.5); in a flex leaf, along the main
+// axis of a column, across the one line of a row (CSS Flexbox 9.5, 9.6).
+// `free_space` is the content box's height less the content's.
+float leaf_content_offset(const Style& style, float free_space) {
+  const AlignItems align_items = style.align_items.value_or(AlignItems::Stretch);
+  const AlignContent align_content = style.align_content.value_or(AlignContent::Stretch);
+  if (style.display == Display::Grid) {
+    // The row is as high as the content, stretched into positive free space.
+    if (align_content == AlignContent::Stretch && free_space > 0.0f) {
+      return self_alignment_offset(align_items, free_space, 0.0f);
+    }
+    return distribute_free_space(align_content, free_space, 1, false).leading;
+  }
+  if (style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse) {
+    const bool reversed = style.flex_direction == FlexDirection::ColumnReverse;
+    const Distribution distribution =
+        distribute_free_space(style.justify_content.value_or(JustifyContent::FlexStart), free_space, 1, reversed);
+    return reversed ? free_space - distribution.leading : distribution.leading;
+  }
+  // The line of a single-line container fills the content box; a
+  // multi-line container's is as high as the content and placed by
+  // align-content, stretch growing it into positive free space only.
+  float line_offset = 0.0f;
+  float line_free_space = free_space;
+  const bool wrap_reverse = style.flex_wrap == FlexWrap::WrapReverse;
+  if (style.flex_wrap != FlexWrap::NoWrap && !(align_content == AlignContent::Stretch && free_space > 0.0f)) {
+    line_offset = distribute_free_space(align_content, free_space, 1, wrap_reverse).leading;
+    line_free_space = 0.0f;
+  }
+  const float offset = line_offset + self_alignment_offset(align_items, line_free_space, 0.0f);
+  return wrap_reverse ? free_space - offset : offset;
+}
+
+}  // namespace
+
 // A leaf is sized from its measured content: the content box is the measured
 // size, the border box adds padding and border, min/max limit it, and it is
 // never smaller than its padding plus border. A size fixed by the parent or
@@ -177,7 +218,9 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   output.size = {sized_from_content(width, measured.width, padding_border.width),
                  sized_from_content(height, measured.height, padding_border.height)};
   output.content_size = measured;
-  output.first_baseline = edges.top + measured.height;
+  // Its first baseline is the bottom edge of the content where it sits.
+  const float free_space = output.size.height - padding_border.height - measured.height;
+  output.first_baseline = edges.top + leaf_content_offset(style, free_space) + measured.height;
   return output;
 }
 

@@ -35,12 +35,18 @@ float line_limit(const FlexContainer& container, const Style& style, const Layou
   if (!limit && main_of(input.content_sized, row)) {
     // The container's own min and max do not apply to it here (see
     // describe_container), but its lines still break at them.
-    const std::optional<float> own = main_of(resolve(style.size, input.parent_size), row);
+    // AS CHROMIUM: a percentage height, min-height or max-height counts as
+    // auto for the lines of a column sized from its content.
+    const auto resolve_main = [&](const Size<Length>& lengths) -> std::optional<float> {
+      const Length length = main_of(lengths, row);
+      if (!row && length.kind == Length::Kind::Percent) return std::nullopt;
+      return main_of(resolve(lengths, input.parent_size), row);
+    };
+    const std::optional<float> own = resolve_main(style.size);
     if (own) {
       limit = *own - main_pb;
     } else {
-      limit = inner_max_size(main_of(resolve(style.max_size, input.parent_size), row),
-                             main_of(resolve(style.min_size, input.parent_size), row), main_pb);
+      limit = inner_max_size(resolve_main(style.max_size), resolve_main(style.min_size), main_pb);
     }
   } else if (!limit) {
     limit = inner_max_size(main_of(container.max_size, row), main_of(container.min_size, row), main_pb);

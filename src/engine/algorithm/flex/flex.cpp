@@ -44,8 +44,13 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   describe_container(container, style, input);
   OptionalSize size = fixed_container_size(container, style, input);
   if (!size.width) {
+    // AS CHROMIUM: a known height that is indefinite (a size flexed in a
+    // container of indefinite main size, CSS Flexbox 9.8) does not enter an
+    // auto width: a column-wrap container finds it as for an auto height,
+    // and breaks its lines at the known height only when laid out.
     const bool height_for_percentages = !(input.known_dimensions.height && input.indefinite_for_percentages.height);
-    size.width = auto_width(context, node, container, input, size.height, height_for_percentages, lease.level());
+    size.width = auto_width(context, node, container, input, height_for_percentages ? size.height : std::nullopt,
+                            height_for_percentages, lease.level());
   }
   if (input.run_mode == RunMode::ComputeSize && (size.height || input.width_only)) {
     LayoutOutput output;

@@ -336,10 +336,11 @@ bool resolve_flexible_lengths(std::span<FlexItem> items, float inner_main, float
 
 // A box's first baseline from its border-box top, as alignment uses it. A
 // box without a baseline has one synthesized from its bottom border edge,
-// and a scroll container's is kept inside its border box, as in Chromium.
+// and a scroll container's is kept inside its border box, below its top
+// edge as above its bottom one, as in Chromium.
 inline float alignment_baseline(const Style& style, const LayoutOutput& output) {
   const float baseline = output.first_baseline.value_or(output.size.height);
-  return is_scroll_container(style) ? std::min(baseline, output.size.height) : baseline;
+  return is_scroll_container(style) ? std::max(std::min(baseline, output.size.height), 0.0f) : baseline;
 }
 
 // The main size an item is laid out with: its used main size.

@@ -44,7 +44,7 @@ PAVONA_OWN_FRAME void add_item(std::vector<FlexItem>& items, const FlexContainer
 }
 
 void set_measured_cross(const FlexContainer& container, FlexItem& item) {
-  const std::optional<float> inner_cross = cross_of(container.inner, container.row);
+  const std::optional<float> inner_cross = cross_of(container.percent_basis, container.row);
   if (container.wrap || !inner_cross || !item.stretches()) return;
   item.measured_cross =
       clamp_border_box(*inner_cross - item.margins_cross(), item.min_cross, item.max_cross, item.padding_border_cross);
@@ -54,8 +54,21 @@ namespace {
 
 // CSS Flexbox 4.5: the content-based minimum size, the smaller of the
 // specified size suggestion and the content size suggestion.
+// AS CHROMIUM: the content size suggestion of a column item whose height is
+// a percentage comes from the item laid out as if that height were auto
+// (resolved against no height), so that a column-wrap item does not break
+// its lines at its own preferred height.
 void determine_automatic_minimum(LayoutContext& context, const FlexContainer& container, FlexItem& item) {
-  float suggestion = content_main_size(context, container, item, AvailableSpace::min_content());
+  float suggestion = 0.0f;
+  if (!container.row && context.style(item.node).size.height.kind == Length::Kind::Percent) {
+    LayoutInput input = item_input(container, item, RunMode::ComputeSize, std::nullopt, item.measured_cross,
+                                   AvailableSpace::min_content());
+    input.content_sized.height = true;
+    input.parent_size.height = std::nullopt;
+    suggestion = compute_node_layout(context, item.node, input).size.height;
+  } else {
+    suggestion = content_main_size(context, container, item, AvailableSpace::min_content());
+  }
   if (item.size_main) suggestion = std::min(suggestion, *item.size_main);
   if (item.max_main) suggestion = std::min(suggestion, *item.max_main);
   item.min_main = suggestion;
@@ -88,8 +101,11 @@ PAVONA_OWN_FRAME void determine_flex_base_size(LayoutContext& context, const Fle
     // AS CHROMIUM: CSS Flexbox 9.2 step 3E takes the max-content size as it
     // is; Chromium sizes a grid container's content under its own min size,
     // so a grid item's content-based flex base size never falls below its
-    // definite min main size.
-    if (style.display == Display::Grid && item.min_main) {
+    // definite min main size. In a column that holds only while the grid's
+    // auto rows stretch into that min height (align-content normal or
+    // stretch); with any other align-content its content keeps its height.
+    const bool rows_stretch = container.row || !style.align_content || *style.align_content == AlignContent::Stretch;
+    if (style.display == Display::Grid && item.min_main && rows_stretch) {
       item.flex_base_size = std::max(item.flex_base_size, *item.min_main);
     }
   }

@@ -1,6 +1,8 @@
 // CSS Grid 10: alignment of the items in their grid areas and of the grid in
 // its container (10.5), the container's first baseline (10.6), and the
 // absolutely positioned children (9).
+#include <algorithm>
+
 #include "engine/algorithm/absolute.h"
 #include "engine/algorithm/grid/grid_internal.h"
 
@@ -85,10 +87,13 @@ const GridItem* first_baseline_item(const GridState& state) {
 }
 
 // The baseline of that item where it was placed, synthesized from its
-// border-box bottom edge when it has none.
-std::optional<float> grid_first_baseline(const std::optional<PlacedItem>& baseline_item) {
-  if (!baseline_item) return std::nullopt;
-  return baseline_item->y + baseline_item->output.first_baseline.value_or(baseline_item->output.size.height);
+// border-box bottom edge when it has none. A scroll container's baseline is
+// kept inside its border box (CSS Box Alignment 9.1), as for a flex item.
+float grid_first_baseline(const Style& item_style, const PlacedItem& placed) {
+  const float baseline = placed.output.first_baseline.value_or(placed.output.size.height);
+  const float kept =
+      is_scroll_container(item_style) ? std::max(std::min(baseline, placed.output.size.height), 0.0f) : baseline;
+  return placed.y + kept;
 }
 
 void track_positions(const GridAxis& axis, float content_start, Distribution distribution,

@@ -27,11 +27,17 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
   // within the container's width (found first when it is not fixed).
   compute_column_contributions(context, state);
   float inner_width = determine_inner_width(context, node, input, box, state);
-  // Items whose widths may change once their rows are known (steps 3 and 4).
+  // Items whose widths may change once their rows are known (steps 3 and 4):
+  // those whose content resolves percentages against their rows' heights or
+  // wraps columns at them.
   std::vector<std::size_t>& row_dependent = state.row_dependent;
   row_dependent.clear();
+  bool any_wraps_columns = false;
   for (std::size_t i = 0; i < state.items.size(); ++i) {
-    if (depends_on_row_size(context, state.items[i].node, state.walk)) row_dependent.push_back(i);
+    GridItem& item = state.items[i];
+    item.wraps_columns = wraps_columns_in_row(context, style, item.node, state.walk);
+    any_wraps_columns = any_wraps_columns || item.wraps_columns;
+    if (item.wraps_columns || depends_on_row_size(context, item.node, state.walk)) row_dependent.push_back(i);
   }
   const bool width_only = input.run_mode == RunMode::ComputeSize && input.width_only;
   if (width_only && row_dependent.empty()) {
@@ -84,9 +90,7 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
     const float clamped_height = clamp_border_box(content_height + box.padding_border_sum.height, box.min.height,
                                                   box.max.height, box.padding_border_sum.height) -
                                  box.padding_border_sum.height;
-    if (clamped_height != content_height &&
-        std::any_of(state.items.begin(), state.items.end(),
-                    [&](const GridItem& item) { return wraps_columns_in_row(context, item.node, state.walk); })) {
+    if (clamped_height != content_height && any_wraps_columns) {
       size_rows(style, box, clamped_height, state);
     }
   }
@@ -143,7 +147,9 @@ LayoutOutput compute_grid_layout(LayoutContext& context, NodeIndex node, const L
     }
     context.unrounded_layout(children[i]).order = i;
   }
-  output.first_baseline = grid_first_baseline(baseline_item_placed);
+  if (baseline_item_placed) {
+    output.first_baseline = grid_first_baseline(context.style(baseline_item->node), *baseline_item_placed);
+  }
   return output;
 }
 

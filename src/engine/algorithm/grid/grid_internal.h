@@ -55,6 +55,9 @@ struct GridItem {
   // distance from the top margin edge to the baseline, and the shim that
   // aligns it with the other items of its row.
   bool in_baseline_group = false;
+  // Whether it holds a flex container that wraps columns at its area's
+  // height (wraps_columns_in_row).
+  bool wraps_columns = false;
   float baseline_ascent = 0.0f;
   float baseline_shim = 0.0f;
 
@@ -185,9 +188,10 @@ void compute_column_contributions(LayoutContext& context, GridState& state);
 // the definition); such items are looked at again in steps 3 and 4.
 bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack);
 
-// Whether an item holds a flex container that wraps columns at its area's
-// height; the rows are then sized again against a clamped container height.
-bool wraps_columns_in_row(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack);
+// Whether an item of the grid `grid` holds a flex container that wraps
+// columns at its area's height, its width changing with it; the rows are
+// then sized again against a clamped container height.
+bool wraps_columns_in_row(LayoutContext& context, const Style& grid, NodeIndex item, std::vector<NodeIndex>& stack);
 
 // CSS Grid 11.1 steps 3 and 4: the column contributions of the row-dependent
 // items in their rows' heights (state.column_contributions holds them before
@@ -224,7 +228,9 @@ void layout_absolute_child_of_grid(LayoutContext& context, NodeIndex child, cons
 // CSS Grid 10.6: the item whose baseline is the container's first baseline.
 const GridItem* first_baseline_item(const GridState& state);
 
-// The baseline of that item where it was placed.
-std::optional<float> grid_first_baseline(const std::optional<PlacedItem>& baseline_item);
+// The baseline of that item where it was placed, synthesized from its
+// border-box bottom edge when it has none. A scroll container's baseline is
+// kept inside its border box (CSS Box Alignment 9.1), as for a flex item.
+float grid_first_baseline(const Style& item_style, const PlacedItem& placed);
 
 }  // namespace pavona::engine::grid

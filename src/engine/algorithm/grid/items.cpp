@@ -86,9 +86,10 @@ constexpr int kRowDependenceBudget = 64;
 
 namespace {
 
-// Walks an item's boxes, the item first, through those that `descend`
-// accepts; whether `found` holds for one of them. Hidden boxes are skipped,
-// and no more than kRowDependenceBudget boxes are looked at (no beyond).
+// Walks an item's boxes, the item first, going from a box to each child
+// that `descend(box, child)` accepts; whether `found` holds for one of them.
+// Hidden boxes are skipped, and no more than kRowDependenceBudget boxes are
+// looked at (no beyond).
 template <typename Found, typename Descend>
 bool any_box_within(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack, Found found,
                     Descend descend) {
@@ -100,9 +101,10 @@ bool any_box_within(LayoutContext& context, NodeIndex item, std::vector<NodeInde
     stack.pop_back();
     const Style& style = context.style(node);
     if (style.display == Display::None) continue;
-    if (found(node, style)) return true;
-    if (!descend(node, style)) continue;
-    for (NodeIndex child : context.children(node)) stack.push_back(child);
+    if (found(style)) return true;
+    for (NodeIndex child : context.children(node)) {
+      if (descend(style, context.style(child))) stack.push_back(child);
+    }
   }
   return false;
 }
@@ -117,29 +119,51 @@ bool depends_on_row_size(LayoutContext& context, NodeIndex item, std::vector<Nod
   const auto percent = [](Length length) { return length.kind == Length::Kind::Percent; };
   return any_box_within(
       context, item, stack,
-      [&](NodeIndex, const Style& style) {
+      [&](const Style& style) {
         return percent(style.size.height) || percent(style.min_size.height) || percent(style.max_size.height) ||
                percent(style.flex_basis);
       },
-      [](NodeIndex, const Style& style) { return style.size.height.is_auto(); });
+      [](const Style& box, const Style&) { return box.size.height.is_auto(); });
 }
 
-// Whether an item holds a flex container that wraps columns at a height its
-// grid area gives it: the item itself or an in-flow box inside it reached
-// through boxes of auto or percentage height (a fixed height cuts the chain).
-bool wraps_columns_in_row(LayoutContext& context, NodeIndex item, std::vector<NodeIndex>& stack) {
-  const auto takes_area_height = [item](NodeIndex node, const Style& style) {
-    return (node == item || style.position != Position::Absolute) && style.size.height.kind != Length::Kind::Fixed;
-  };
+namespace {
+
+bool is_column_flex(const Style& style) {
+  return style.display != Display::Grid &&
+         (style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse);
+}
+
+// Whether a box's height follows the height its parent (a grid: its grid
+// area) is given: a percentage height, min-height or max-height, or
+// stretched in a grid area or in the line of a single-line row flex
+// container (the lines of a multi-line one take the heights of their items).
+bool height_follows_parent(const Style& parent, const Style& child) {
+  if (child.position == Position::Absolute) return false;
+  const auto percent = [](Length length) { return length.kind == Length::Kind::Percent; };
+  if (percent(child.size.height) || percent(child.min_size.height) || percent(child.max_size.height)) return true;
+  if (!child.size.height.is_auto() || child.margin.top.is_auto() || child.margin.bottom.is_auto()) return false;
+  if (parent.display != Display::Grid && (is_column_flex(parent) || parent.flex_wrap != FlexWrap::NoWrap)) return false;
+  return used_align_self(parent, child) == AlignItems::Stretch;
+}
+
+}  // namespace
+
+// Whether an item holds a flex container that wraps columns at the height
+// its grid area gives it, so that its width can change with its row's
+// height.
+// AS CHROMIUM: only then are the rows sized again against the clamped
+// height: the container is the item or inside it, every box from the item
+// down to it follows its parent's height (height_follows_parent), and none
+// of them has a fixed width.
+bool wraps_columns_in_row(LayoutContext& context, const Style& grid, NodeIndex item, std::vector<NodeIndex>& stack) {
+  if (!height_follows_parent(grid, context.style(item))) return false;
+  const auto fixed_width = [](const Style& style) { return style.size.width.kind == Length::Kind::Fixed; };
   return any_box_within(
       context, item, stack,
-      [&](NodeIndex node, const Style& style) {
-        const bool column =
-            style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse;
-        return takes_area_height(node, style) && style.display != Display::Grid && column &&
-               style.flex_wrap != FlexWrap::NoWrap;
+      [&](const Style& style) {
+        return !fixed_width(style) && is_column_flex(style) && style.flex_wrap != FlexWrap::NoWrap;
       },
-      takes_area_height);
+      [&](const Style& box, const Style& child) { return !fixed_width(box) && height_follows_parent(box, child); });
 }
 
 namespace {
@@ -184,9 +208,10 @@ void compute_column_contributions(LayoutContext& context, GridState& state) {
 }
 
 // AS CHROMIUM: only an item whose content resolves a percentage against its
-// grid area's height (see depends_on_row_size) is looked at again; any other
-// item (a column-wrap flex container, say) keeps the width its column got in
-// step 1 and its content overflows.
+// grid area's height (see depends_on_row_size) or wraps columns at that
+// height (see wraps_columns_in_row) is looked at again, and in its row as
+// step 2 sized it: the sizing of the rows against a clamped container
+// height that may follow changes no widths.
 bool update_widths_in_rows(LayoutContext& context, GridState& state) {
   bool changed = false;
   for (const std::size_t i : state.row_dependent) {
