@@ -3,6 +3,7 @@
 import * as pavona from './index.js';
 export default pavona;
 export { LayoutTree, toSVG } from './index.js';
+export { backend } from './index.js';
 export type {
   AlignContent,
   AlignItems,

@@ -319,3 +319,10 @@ export interface SVGOptions {
  *         disagrees with the tree; the tree's own errors (an unknown id) unchanged.
  */
 export function toSVG(tree: LayoutTree, rootId: number, options?: SVGOptions): string;
+
+/**
+ * Which build of the addon the package loaded: `'native'` (a local build or the prebuilt binary of this
+ * platform) or `'wasm'` (the WebAssembly build, where no native addon loads). The environment variable
+ * `PAVONA_LAYOUT_BACKEND=native` or `=wasm` makes the package load that one only.
+ */
+export const backend: 'native' | 'wasm';

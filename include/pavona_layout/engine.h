@@ -207,8 +207,15 @@ std::string render(const EngineError& error);
 // The most levels (the root is level 1; a hidden node counts, nothing below
 // it does) that try_compute_layout lays out. The layout algorithms recurse once
 // per level; a deep subtree is laid out on a thread of its own whose stack is
-// sized for its depth, and this limit bounds that stack.
+// sized for its depth, and this limit bounds that stack. WebAssembly has no
+// threads: there every layout runs on the caller's stack, which JavaScript
+// shares (src/engine/deep_stack_wasm.cpp), and the limit is what a main
+// thread's stack holds with room to spare.
+#if defined(__wasm__)
+inline constexpr std::size_t kMaxLayoutDepth = 1000;
+#else
 inline constexpr std::size_t kMaxLayoutDepth = 250000;
+#endif
 
 // ---------------------------------------------------------------------------
 // The tree.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "addon.h"
+#include "napi_host.h"
 #include "pavona_layout/embedded_js.h"
 
 namespace pavona::addon {
@@ -14,6 +15,11 @@ namespace {
 // The largest whole number that V8 keeps as a small integer on every
 // platform (31 bits: builds with compressed pointers have no more).
 constexpr float kLargestSmallInteger = 1073741823.0F;
+
+// The maker's buffer: the numbers as doubles, then as 32-bit integers with the mark after them.
+constexpr std::size_t kWholeOffset = layout::kLayoutFieldCount * sizeof(double);
+constexpr std::size_t kWholeCount = layout::kLayoutFieldCount + 1;
+constexpr std::size_t kLayoutNumbersBytes = kWholeOffset + kWholeCount * sizeof(std::int32_t);
 
 // Writes the numbers where the maker reads them (see layout_result_maker.js):
 // as whole numbers when each one is a small integer (not -0, NaN, an
@@ -42,6 +48,7 @@ napi_value made_object(napi_env env, const layout::LayoutResult& result) {
   const EnvironmentData* data = environment_data(env);
   if (data == nullptr || data->layout_result_maker == nullptr) return nullptr;
   write_layout_numbers(result, data->layout_numbers, data->layout_whole_numbers);
+  copy_shared_bytes_to_javascript(env, data->layout_numbers_buffer, kLayoutNumbersBytes);
   napi_value maker = nullptr;
   napi_value receiver = nullptr;
   napi_value object = nullptr;
@@ -57,14 +64,11 @@ napi_value made_object(napi_env env, const layout::LayoutResult& result) {
 }  // namespace
 
 bool create_layout_result_maker(napi_env env, EnvironmentData& data) {
-  // One buffer: the numbers as doubles, then as 32-bit integers with the mark after them.
-  constexpr std::size_t kWholeOffset = layout::kLayoutFieldCount * sizeof(double);
-  constexpr std::size_t kWholeCount = layout::kLayoutFieldCount + 1;
   napi_value buffer = nullptr;
   std::array<napi_value, 2> arrays{};
   void* bytes = nullptr;
   const bool shared =
-      napi_create_arraybuffer(env, kWholeOffset + kWholeCount * sizeof(std::int32_t), &bytes, &buffer) == napi_ok &&
+      napi_create_arraybuffer(env, kLayoutNumbersBytes, &bytes, &buffer) == napi_ok &&
       napi_create_typedarray(env, napi_float64_array, layout::kLayoutFieldCount, buffer, 0, &arrays[0]) == napi_ok &&
       napi_create_typedarray(env, napi_int32_array, kWholeCount, buffer, kWholeOffset, &arrays[1]) == napi_ok;
   data.layout_result_maker =
@@ -73,6 +77,7 @@ bool create_layout_result_maker(napi_env env, EnvironmentData& data) {
     clear_pending_exception(env);
     return false;
   }
+  data.layout_numbers_buffer = keep_shared_buffer(env, buffer);
   data.layout_numbers = static_cast<double*>(bytes);
   data.layout_whole_numbers = reinterpret_cast<std::int32_t*>(static_cast<char*>(bytes) + kWholeOffset);
   return true;

@@ -4,6 +4,7 @@
 
 #include <node_api.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pavona::addon {
@@ -27,8 +28,23 @@ inline constexpr std::int32_t kModuleApiVersion = 8;
 // to standard error and stops the process.
 void bind_node_api_to_host();
 #else
-// The dynamic linker binds the Node-API functions to the host when Node.js loads the addon.
+// The dynamic linker binds the Node-API functions to the host when Node.js loads the addon (and emnapi's
+// runtime when it instantiates the WebAssembly build).
 inline void bind_node_api_to_host() {}
+#endif
+
+#if defined(__wasm__)
+// Under emnapi the bytes that napi_create_arraybuffer hands the addon are a copy, in linear memory, of the
+// ArrayBuffer that JavaScript sees. The buffers shared with the embedded programs are therefore kept
+// (keep_shared_buffer) and copied across after the addon writes them and after JavaScript has (napi_wasm.cpp).
+napi_ref keep_shared_buffer(napi_env env, napi_value buffer);
+void copy_shared_bytes_to_javascript(napi_env env, napi_ref buffer, std::size_t bytes);
+void copy_shared_bytes_from_javascript(napi_env env, napi_ref buffer, std::size_t bytes);
+#else
+// Node.js hands the addon the ArrayBuffer's own bytes: nothing to keep or copy.
+inline napi_ref keep_shared_buffer(napi_env, napi_value) { return nullptr; }
+inline void copy_shared_bytes_to_javascript(napi_env, napi_ref, std::size_t) {}
+inline void copy_shared_bytes_from_javascript(napi_env, napi_ref, std::size_t) {}
 #endif
 
 }  // namespace pavona::addon

@@ -1,0 +1,106 @@
+'use strict';
+// Instantiates the WebAssembly build of the addon (pavona_layout.wasm) under emnapi's Node-API and returns its
+// module object: { LayoutTree }, the same surface as the native addon's. Shared by the Node.js loader
+// (wasm.js) and the browser entry (browser.js); synchronous, so that require() and import stay synchronous.
+const { instantiateNapiModuleSync } = require('@emnapi/core');
+const { getDefaultContext } = require('@emnapi/runtime');
+
+// The only WASI calls the module makes: writing a fatal diagnostic to standard error (and the C library's
+// seek and close of that stream). Nothing else of the system is reachable from the module.
+function wasiImports(getMemory) {
+  const ERRNO_BADF = 8;
+  let line = '';
+  const print = (text) => {
+    line += text;
+    const end = line.lastIndexOf('\n');
+    if (end < 0) return;
+    const complete = line.slice(0, end);
+    line = line.slice(end + 1);
+    if (typeof process === 'object' && process?.stderr?.write) process.stderr.write(`${complete}\n`);
+    else console.error(complete);
+  };
+  return {
+    fd_write(fd, iovs, count, written) {
+      if (fd !== 1 && fd !== 2) return ERRNO_BADF;
+      const view = new DataView(getMemory().buffer);
+      const decoder = new TextDecoder();
+      let total = 0;
+      for (let i = 0; i < count; i++) {
+        const base = view.getUint32(iovs + i * 8, true);
+        const length = view.getUint32(iovs + i * 8 + 4, true);
+        print(decoder.decode(new Uint8Array(getMemory().buffer, base, length)));
+        total += length;
+      }
+      view.setUint32(written, total, true);
+      return 0;
+    },
+    fd_seek: () => ERRNO_BADF,
+    fd_close: () => ERRNO_BADF,
+  };
+}
+
+// Whether the stack that JavaScript and the module share has room for a further `bytes` of calls: a call
+// that spreads that many bytes of arguments either fits or throws a RangeError before it starts. The
+// module asks before a deep layout (src/engine/deep_stack_wasm.cpp): one that ran out of stack half way
+// would leave its tree half laid out. Its C stack frames are a few times the size of their frames on this
+// stack, so an eighth of the C stack it asks for is probed.
+const PROBE_BYTES_PER_ARGUMENT = 8;
+function stackHasRoom(bytes) {
+  const count = Math.ceil(bytes / 8 / PROBE_BYTES_PER_ARGUMENT);
+  try {
+    return Reflect.apply(Math.max, null, new Array(count).fill(0)) === 0 ? 1 : 0;
+  } catch {
+    return 0;
+  }
+}
+
+// The table through which emnapi finds the module's callbacks (the methods, the constructor, finalizers),
+// each wrapped so that the C stack pointer is put back when an exception leaves the module without returning
+// through its frames (a RangeError when the shared stack runs out): otherwise the module's next call would
+// start below the abandoned frames and, after a few, far outside its stack.
+function guardedTable(table, stackPointer) {
+  const guarded = new Map();
+  const view = Object.create(WebAssembly.Table.prototype);
+  view.get = (index) => {
+    let callback = guarded.get(index);
+    if (callback === undefined) {
+      const target = table.get(index);
+      callback =
+        target === null
+          ? null
+          : function (...args) {
+              const saved = stackPointer.value;
+              try {
+                return target(...args);
+              } catch (error) {
+                stackPointer.value = saved;
+                throw error;
+              }
+            };
+      guarded.set(index, callback);
+    }
+    return callback;
+  };
+  return view;
+}
+
+function instantiate(bytes, filename) {
+  let memory = null;
+  const { napiModule } = instantiateNapiModuleSync(bytes, {
+    context: getDefaultContext(),
+    filename,
+    overwriteImports(imports) {
+      imports.wasi_snapshot_preview1 = wasiImports(() => memory);
+      imports.pavona = { stack_has_room: stackHasRoom };
+      return imports;
+    },
+    getTable: (exports) => guardedTable(exports.__indirect_function_table, exports.__stack_pointer),
+    beforeInit({ instance }) {
+      memory = instance.exports.memory;
+      instance.exports._initialize();
+    },
+  });
+  return napiModule.exports;
+}
+
+module.exports = { instantiate };
