@@ -39,19 +39,16 @@ function wasiImports(getMemory) {
   };
 }
 
-// Whether the stack that JavaScript and the module share has room for a further `bytes` of calls: a call
-// that spreads that many bytes of arguments either fits or throws a RangeError before it starts. The
-// module asks before a deep layout (src/engine/deep_stack_wasm.cpp): one that ran out of stack half way
-// would leave its tree half laid out. Its C stack frames are a few times the size of their frames on this
-// stack, so an eighth of the C stack it asks for is probed.
-const PROBE_BYTES_PER_ARGUMENT = 8;
-function stackHasRoom(bytes) {
-  const count = Math.ceil(bytes / 8 / PROBE_BYTES_PER_ARGUMENT);
-  try {
-    return Reflect.apply(Math.max, null, new Array(count).fill(0)) === 0 ? 1 : 0;
-  } catch {
-    return 0;
-  }
+// Returns when the stack that JavaScript and the module share has room for a further `bytes` of calls, and
+// otherwise throws the RangeError of a stack overflow: a call that spreads that many bytes of arguments either
+// fits or throws before it starts. The module asks before a deep layout (src/engine/deep_stack_wasm.cpp),
+// before it has changed anything: a layout that ran out of stack half way would leave its tree half laid
+// out. The error passes out of the module like any stack overflow (see guardedTable). A C stack frame of the
+// module takes a few times the bytes of its frame on the shared stack: an eighth of what it asks is probed.
+const PROBE_SHARE = 8;
+function ensureStack(bytes) {
+  const count = Math.ceil(bytes / PROBE_SHARE / 8);
+  Reflect.apply(Math.max, null, new Array(count).fill(0));
 }
 
 // The table through which emnapi finds the module's callbacks (the methods, the constructor, finalizers),
@@ -91,7 +88,7 @@ function instantiate(bytes, filename) {
     filename,
     overwriteImports(imports) {
       imports.wasi_snapshot_preview1 = wasiImports(() => memory);
-      imports.pavona = { stack_has_room: stackHasRoom };
+      imports.pavona = { ensure_stack: ensureStack };
       return imports;
     },
     getTable: (exports) => guardedTable(exports.__indirect_function_table, exports.__stack_pointer),
