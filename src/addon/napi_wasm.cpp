@@ -1,7 +1,11 @@
 // What differs when the addon runs as WebAssembly under emnapi's Node-API
 // (see napi_host.h): the buffers shared with the embedded programs are
-// copies on the two sides and are copied across.
+// copies on the two sides and are copied across; and linear memory grows in
+// large steps (sbrk below).
 #include <emnapi.h>
+
+#include <cerrno>
+#include <cstdint>
 
 #include "addon.h"
 #include "napi_host.h"
@@ -36,3 +40,39 @@ void copy_shared_bytes_from_javascript(napi_env env, napi_ref buffer, std::size_
 }
 
 }  // namespace pavona::addon
+
+// The C library's allocator takes memory from sbrk, whose own version grows
+// linear memory by the 64 KiB it is asked for at a time. V8 runs a garbage
+// collection for every growth of a WebAssembly memory, so a tree of a
+// thousand nodes cost dozens of collections, and a loop that builds trees
+// slowed to a crawl as memory grew. This one grows by a quarter of the memory
+// at least (untouched pages take no memory of the system), so growth costs
+// O(log n) collections.
+extern "C" void* sbrk(std::intptr_t increment) {
+  constexpr std::uintptr_t kPage = 65536;
+  constexpr std::uintptr_t kMaxPages = 65536;  // 4 GiB: all that wasm32 addresses
+  static std::uintptr_t brk = 0;
+  const std::uintptr_t pages = __builtin_wasm_memory_size(0);
+  const std::uintptr_t end = pages * kPage;
+  if (brk == 0) brk = end;
+  if (increment <= 0) {
+    // The allocator never gives memory back (no trimming); asking for none is asking where the break is.
+    if (increment == 0) return reinterpret_cast<void*>(brk);
+    errno = ENOMEM;
+    return reinterpret_cast<void*>(-1);
+  }
+  const auto wanted = static_cast<std::uintptr_t>(increment);
+  if (wanted > end - brk) {
+    const std::uintptr_t needed = (brk + wanted - end + kPage - 1) / kPage;
+    std::uintptr_t step = needed > pages / 4 ? needed : pages / 4;
+    if (step > kMaxPages - pages) step = kMaxPages - pages;
+    if (step < needed ||
+        (__builtin_wasm_memory_grow(0, step) == SIZE_MAX && __builtin_wasm_memory_grow(0, needed) == SIZE_MAX)) {
+      errno = ENOMEM;
+      return reinterpret_cast<void*>(-1);
+    }
+  }
+  const std::uintptr_t old = brk;
+  brk += wanted;
+  return reinterpret_cast<void*>(old);
+}
