@@ -2,8 +2,8 @@
 // Instantiates the WebAssembly build of the addon (pavona_layout.wasm) under emnapi's Node-API and returns its
 // module object: { LayoutTree }, the same surface as the native addon's. Shared by the Node.js loader
 // (wasm.js) and the browser entry (browser.js); synchronous, so that require() and import stay synchronous.
-const { instantiateNapiModuleSync } = require('@emnapi/core');
-const { getDefaultContext } = require('@emnapi/runtime');
+const { instantiateNapiModuleSync } = require('@emnapi/core/dist/emnapi-core.cjs.min');
+const { getDefaultContext } = require('@emnapi/runtime/dist/emnapi.cjs.min');
 
 // The only WASI calls the module makes: writing a fatal diagnostic to standard error (and the C library's
 // seek and close of that stream). Nothing else of the system is reachable from the module.
