@@ -212,9 +212,9 @@ void finalize_environment(napi_env env, void* data, void*) {
   if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
   if (environment->pre_reader != nullptr) napi_delete_reference(env, environment->pre_reader);
   if (environment->last_receiver != nullptr) napi_delete_reference(env, environment->last_receiver);
-  if (environment->layout_numbers_buffer != nullptr) napi_delete_reference(env, environment->layout_numbers_buffer);
   if (environment->pre_read_array_buffer != nullptr) napi_delete_reference(env, environment->pre_read_array_buffer);
   free_style_read_rooms(*environment);
+  keep_instance_data(nullptr);
   delete environment;
 }
 
@@ -303,6 +303,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
     delete environment;
     return failure(status);
   }
+  keep_instance_data(environment);
   status = napi_create_reference(env, constructor, 1, &environment->layout_tree_class);
   if (status != napi_ok) return failure(status);
   auto keys = create_style_keys(env);
@@ -323,6 +324,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
 }  // namespace
 
 EnvironmentData* environment_data(napi_env env) {
+  if (void* kept = kept_instance_data()) return static_cast<EnvironmentData*>(kept);
   void* data = nullptr;
   if (napi_get_instance_data(env, &data) != napi_ok) return nullptr;
   return static_cast<EnvironmentData*>(data);

@@ -1,11 +1,13 @@
 // What differs when the addon runs as WebAssembly under emnapi's Node-API
-// (see napi_host.h): the buffers shared with the embedded programs are
-// copies on the two sides and are copied across; and linear memory grows in
-// large steps (sbrk below).
+// (see napi_host.h): the pre-reader's buffer is a copy on the two sides and
+// is copied across, the result maker's is a view of linear memory, the
+// instance data is kept here; and linear memory grows in large steps (sbrk
+// below).
 #include <emnapi.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 #include "addon.h"
 #include "napi_host.h"
@@ -13,15 +15,11 @@
 namespace pavona::addon {
 namespace {
 
-// Copies the whole of a kept buffer one way; nothing when it was not kept.
-void copy_shared_bytes(napi_env env, napi_ref buffer, std::size_t bytes, bool from_javascript) {
-  if (buffer == nullptr) return;
-  napi_value value = nullptr;
-  if (napi_get_reference_value(env, buffer, &value) != napi_ok || value == nullptr ||
-      emnapi_sync_memory(env, from_javascript, &value, 0, bytes) != napi_ok) {
-    fatal("pavona_layout", "cannot copy a buffer shared with JavaScript");
-  }
-}
+// Linear memory's size in pages when the result buffer's view was made.
+std::size_t result_buffer_pages = 0;
+
+// The instance data of the module's one environment.
+void* instance_data = nullptr;
 
 }  // namespace
 
@@ -31,13 +29,33 @@ napi_ref keep_shared_buffer(napi_env env, napi_value buffer) {
   return reference;
 }
 
-void copy_shared_bytes_to_javascript(napi_env env, napi_ref buffer, std::size_t bytes) {
-  copy_shared_bytes(env, buffer, bytes, false);
+void copy_shared_bytes_from_javascript(napi_env env, napi_ref buffer, std::size_t bytes) {
+  if (buffer == nullptr) return;
+  napi_value value = nullptr;
+  if (napi_get_reference_value(env, buffer, &value) != napi_ok || value == nullptr ||
+      emnapi_sync_memory(env, true, &value, 0, bytes) != napi_ok) {
+    fatal("pavona_layout", "cannot copy a buffer shared with JavaScript");
+  }
 }
 
-void copy_shared_bytes_from_javascript(napi_env env, napi_ref buffer, std::size_t bytes) {
-  copy_shared_bytes(env, buffer, bytes, true);
+bool create_result_buffer(napi_env env, std::size_t size, void** bytes, napi_value* buffer, std::size_t* offset) {
+  // The bytes stay for the environment's life: a view made again later covers the same ones.
+  if (*bytes == nullptr) *bytes = std::malloc(size);
+  if (*bytes == nullptr) return false;
+  napi_value view = nullptr;
+  if (emnapi_create_memory_view(env, emnapi_uint8_array, *bytes, size, nullptr, nullptr, &view) != napi_ok ||
+      napi_get_typedarray_info(env, view, nullptr, nullptr, nullptr, buffer, offset) != napi_ok) {
+    return false;
+  }
+  result_buffer_pages = __builtin_wasm_memory_size(0);
+  return true;
 }
+
+bool result_buffer_outdated() { return __builtin_wasm_memory_size(0) != result_buffer_pages; }
+
+void keep_instance_data(void* data) { instance_data = data; }
+
+void* kept_instance_data() { return instance_data; }
 
 }  // namespace pavona::addon
 

@@ -136,6 +136,28 @@ test('calls made where the stack runs out work or throw a RangeError, and leave 
   assert.equal(tree.getChildCount(ids[LIMIT - 1]), 0);
 });
 
+// getLayout's numbers pass through a view of linear memory, which its growth detaches: the view is made
+// again, and boxes of whole numbers and of others (-0 takes the maker's other array) read as they were laid
+// out, before the growth and after.
+test('boxes read after linear memory has grown are the ones laid out', { skip }, () => {
+  const { LayoutTree } = load();
+  const tree = new LayoutTree();
+  const whole = tree.createNode({ width: { value: 33, unit: 'px' }, padding: { left: 1.5 } });
+  const other = tree.createNode({ width: { value: -0, unit: 'px' }, margin: { left: -0.25 } });
+  tree.insertChild(whole, other, 0);
+  tree.computeLayout(whole, 100);
+  const before = [whole, other].map((id) => ({ ...tree.getLayout(id) }));
+  for (let round = 0; round < 3; round++) {
+    const big = new LayoutTree();
+    for (let i = 0; i < 200000; i++) big.createNode({});
+    assert.deepEqual([whole, other].map((id) => ({ ...tree.getLayout(id) })), before);
+    const fresh = new LayoutTree();
+    const id = fresh.createNode({ width: { value: 7 + round, unit: 'px' } });
+    fresh.computeLayout(id, 50);
+    assert.equal(fresh.getLayout(id).width, 7 + round);
+  }
+});
+
 test('a style getter that calls back without end ends in a RangeError, and the module goes on', { skip }, () => {
   const { LayoutTree } = load();
   const tree = new LayoutTree();
