@@ -3,7 +3,7 @@
 // Linux: no GLIBC_ symbol version above the floor, no libstdc++ (no GLIBCXX_ or CXXABI_ versions, not NEEDED),
 // every undefined symbol either a Node-API function or versioned within the floor, only the module entry points
 // exported, stripped. Windows: only system DLLs imported, only the module entry points exported, stripped.
-// WebAssembly: imports Node-API, emnapi's memory copy, the stack check and the three WASI calls of a fatal
+// WebAssembly: imports Node-API, emnapi's memory copy and view, the stack check and the three WASI calls of a fatal
 // diagnostic only; exports what emnapi's runtime needs; no names section.
 // Usage: node scripts/prebuilds/check.js <linux-x64|linux-arm64|win32-x64|wasm32-wasi> <file>
 'use strict';
@@ -93,7 +93,7 @@ function checkWindows(file) {
 
 // What the WebAssembly build may import (module, name) and must export.
 const WASM_IMPORT = /^(napi|node_api)_\w+$/;
-const WASM_OTHER_IMPORTS = new Set(['emnapi.emnapi_sync_memory', 'pavona.ensure_stack', 'wasi_snapshot_preview1.fd_write',
+const WASM_OTHER_IMPORTS = new Set(['emnapi.emnapi_sync_memory', 'emnapi.emnapi_create_memory_view', 'pavona.ensure_stack', 'wasi_snapshot_preview1.fd_write',
   'wasi_snapshot_preview1.fd_seek', 'wasi_snapshot_preview1.fd_close']);
 const WASM_EXPORTS = ['memory', '__stack_pointer', '_initialize', '__indirect_function_table',
   'node_api_module_get_api_version_v1', 'napi_register_wasm_v1', 'malloc', 'free'];
