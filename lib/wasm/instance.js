@@ -81,14 +81,61 @@ function guardedTable(table, stackPointer) {
   return view;
 }
 
+// Three of emnapi's Node-API functions, without the typed arrays that each of its calls makes (a DataView for
+// the write, and for ToUint32 a Uint32Array): the module makes one or more of these calls in nearly every
+// method. The same steps as emnapi's own (lookup, type check, conversion, write, status), on the same
+// stores of its context; anything else (a null argument, a value that is not a number, a misaligned result)
+// goes to emnapi's own function, which reports it. Left as emnapi's where its context lacks the stores.
+function leanReaders(imports, context, getMemory) {
+  const { envStore, handleStore, refStore } = context;
+  if (![envStore, handleStore, refStore].every((store) => typeof store?.get === 'function')) return;
+  let buffer = null;
+  let words = null;
+  let doubles = null;
+  const views = () => {
+    const current = getMemory().buffer;
+    if (current !== buffer) {
+      buffer = current;
+      words = new Uint32Array(current);
+      doubles = new Float64Array(current);
+    }
+  };
+  const number = (original, size, write) =>
+    function (env, value, result) {
+      if (!env || !value || !result || result % size !== 0) return original(env, value, result);
+      const { value: given } = handleStore.get(value);
+      if (typeof given !== 'number') return original(env, value, result);
+      const envObject = envStore.get(env);
+      envObject.checkGCAccess();
+      views();
+      write(result >>> 0, given);
+      return envObject.clearLastError();
+    };
+  const { napi } = imports;
+  napi.napi_get_value_uint32 = number(napi.napi_get_value_uint32, 4, (at, given) => (words[at >>> 2] = given >>> 0));
+  napi.napi_get_value_double = number(napi.napi_get_value_double, 8, (at, given) => (doubles[at >>> 3] = given));
+  const referenceValue = napi.napi_get_reference_value;
+  napi.napi_get_reference_value = function (env, ref, result) {
+    if (!env || !ref || !result || result % 4 !== 0) return referenceValue(env, ref, result);
+    const envObject = envStore.get(env);
+    envObject.checkGCAccess();
+    const handle = refStore.get(ref).get(envObject);
+    views();
+    words[(result >>> 0) >>> 2] = handle;
+    return envObject.clearLastError();
+  };
+}
+
 function instantiate(bytes, filename) {
   let memory = null;
+  const context = getDefaultContext();
   const { napiModule } = instantiateNapiModuleSync(bytes, {
-    context: getDefaultContext(),
+    context,
     filename,
     overwriteImports(imports) {
       imports.wasi_snapshot_preview1 = wasiImports(() => memory);
       imports.pavona = { ensure_stack: ensureStack };
+      leanReaders(imports, context, () => memory);
       return imports;
     },
     getTable: (exports) => guardedTable(exports.__indirect_function_table, exports.__stack_pointer),
