@@ -52,12 +52,26 @@ function ensureStack(bytes) {
 }
 
 // The table through which emnapi finds the module's callbacks (the methods, the constructor, finalizers),
-// each wrapped so that the C stack pointer is put back when an exception leaves the module without returning
-// through its frames (a RangeError when the shared stack runs out): otherwise the module's next call would
-// start below the abandoned frames and, after a few, far outside its stack.
-function guardedTable(table, stackPointer) {
+// each wrapped so that what an exception that leaves the module without returning through its frames (a
+// RangeError when the shared stack runs out) leaves behind is put back:
+// - the C stack pointer: otherwise the module's next call would start below the abandoned frames and, after
+//   a few, far outside its stack;
+// - emnapi's handle scopes: a stack overflow inside emnapi's own bookkeeping of a nested call (opening or
+//   closing its scope) leaves a scope open or its count off, and emnapi then stops the outer call with
+//   "open_handle_scopes != open_handle_scopes_before". The module opens no scopes of its own, so when a
+//   callback ends, the scopes are as they were when it began.
+function guardedTable(table, stackPointer, context) {
+  const { envStore, scopeStore } = context;
   const guarded = new Map();
   const view = Object.create(WebAssembly.Table.prototype);
+  const restoreScopes = (scope, envObject, open) => {
+    while (scopeStore.currentScope !== scope && scopeStore.currentScope?.parent != null) {
+      const leaked = scopeStore.currentScope;
+      scopeStore.currentScope = leaked.parent;
+      leaked.dispose();
+    }
+    if (envObject !== undefined && envObject.openHandleScopes !== open) envObject.openHandleScopes = open;
+  };
   view.get = (index) => {
     let callback = guarded.get(index);
     if (callback === undefined) {
@@ -67,11 +81,18 @@ function guardedTable(table, stackPointer) {
           ? null
           : function (...args) {
               const saved = stackPointer.value;
+              const scope = scopeStore.currentScope;
+              const envObject = envStore.get(args[0]);
+              const open = envObject?.openHandleScopes;
               try {
                 return target(...args);
               } catch (error) {
                 stackPointer.value = saved;
                 throw error;
+              } finally {
+                if (scopeStore.currentScope !== scope || envObject?.openHandleScopes !== open) {
+                  restoreScopes(scope, envObject, open);
+                }
               }
             };
       guarded.set(index, callback);
@@ -138,7 +159,7 @@ function instantiate(bytes, filename) {
       leanReaders(imports, context, () => memory);
       return imports;
     },
-    getTable: (exports) => guardedTable(exports.__indirect_function_table, exports.__stack_pointer),
+    getTable: (exports) => guardedTable(exports.__indirect_function_table, exports.__stack_pointer, context),
     beforeInit({ instance }) {
       memory = instance.exports.memory;
       instance.exports._initialize();

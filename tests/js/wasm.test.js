@@ -90,7 +90,8 @@ test(`a chain of ${LIMIT} levels lays out on the caller's stack, one more is ref
 });
 
 // Every call is made at each of the last few thousand depths of a recursion that has run out of stack: each
-// works or throws the RangeError of a stack overflow, and afterwards the tree lays out as a fresh one does.
+// works or throws the RangeError of a stack overflow, and afterwards the tree lays out as a fresh one does
+// and calls that call back into the module work.
 test('calls made where the stack runs out work or throw a RangeError, and leave the trees sound', { skip }, () => {
   const { LayoutTree } = load();
   const tree = new LayoutTree();
@@ -134,6 +135,14 @@ test('calls made where the stack runs out work or throw a RangeError, and leave 
   for (const [t, root] of [[tree, ids[0]], [fresh, freshIds[0]]]) t.computeLayout(root, 2000);
   for (const level of [0, 1, LIMIT >> 1, LIMIT - 1]) assert.deepEqual(tree.getLayout(ids[level]), fresh.getLayout(freshIds[level]));
   assert.equal(tree.getChildCount(ids[LIMIT - 1]), 0);
+  // A call that calls back into the module: the bookkeeping of Node-API's scopes came through as well.
+  const nested = tree.createNode({
+    get width() {
+      tree.createNode({});
+      return undefined;
+    },
+  });
+  assert.equal(tree.getChildCount(nested), 0);
 });
 
 // getLayout's numbers pass through a view of linear memory, which its growth detaches: the view is made
