@@ -2,7 +2,7 @@
 // The WebAssembly build in a page: a small page that imports the package is bundled with esbuild (which takes
 // the `browser` condition of the package's exports), opened in headless Chromium, and lays out the same boxes
 // and throws the same errors as the package does in Node.js. Skipped, with the reason, where playwright-core,
-// Chromium, esbuild or the shipped WebAssembly build (npm run prebuilds) is missing.
+// Chromium, esbuild for this platform or the shipped WebAssembly build (npm run prebuilds) is missing.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -17,9 +17,10 @@ function missing() {
   const browser = missingBrowser();
   if (browser !== null) return browser;
   try {
-    require.resolve('esbuild');
-  } catch {
-    return 'this needs esbuild (npm install)';
+    require('esbuild').transformSync('');
+  } catch (error) {
+    // Not installed, or installed for another platform (an arm64 Node.js under qemu on an x64 checkout).
+    return `this needs esbuild for ${process.platform}-${process.arch} (${String(error.message).trim().split('\n')[0]})`;
   }
   return fs.existsSync(SHIPPED) ? null : 'this needs prebuilds/wasm32-wasi/ (npm run prebuilds)';
 }

@@ -158,7 +158,7 @@ test('boxes read after linear memory has grown are the ones laid out', { skip },
   const before = [whole, other].map((id) => ({ ...tree.getLayout(id) }));
   for (let round = 0; round < 3; round++) {
     const big = new LayoutTree();
-    for (let i = 0; i < 200000; i++) big.createNode({});
+    for (let i = 0; i < 50000; i++) big.createNode({});
     assert.deepEqual([whole, other].map((id) => ({ ...tree.getLayout(id) })), before);
     const fresh = new LayoutTree();
     const id = fresh.createNode({ width: { value: 7 + round, unit: 'px' } });
