@@ -102,25 +102,29 @@ function guardedTable(table, stackPointer, context) {
   return view;
 }
 
-// Three of emnapi's Node-API functions, without the typed arrays that each of its calls makes (a DataView for
-// the write, and for ToUint32 a Uint32Array): the module makes one or more of these calls in nearly every
-// method. The same steps as emnapi's own (lookup, type check, conversion, write, status), on the same
-// stores of its context; anything else (a null argument, a value that is not a number, a misaligned result)
-// goes to emnapi's own function, which reports it. Left as emnapi's where its context lacks the stores.
+// Five of emnapi's Node-API functions, without the typed arrays that each of its calls makes (a DataView for
+// the writes, and for ToUint32 a Uint32Array): every method of the module makes several of these calls. The
+// same steps as emnapi's own (lookups, checks, conversion, writes, status), on the same stores of its
+// context; anything else (a null argument, a value that is not a number, a misaligned address, a pending
+// exception) goes to emnapi's own function, which reports it. Left as emnapi's where its context lacks the
+// stores.
 function leanReaders(imports, context, getMemory) {
-  const { envStore, handleStore, refStore } = context;
-  if (![envStore, handleStore, refStore].every((store) => typeof store?.get === 'function')) return;
+  const { envStore, handleStore, refStore, scopeStore } = context;
+  if (![envStore, handleStore, refStore, scopeStore].every((store) => typeof store?.get === 'function')) return;
   let buffer = null;
+  let bytes = null;
   let words = null;
   let doubles = null;
   const views = () => {
     const current = getMemory().buffer;
     if (current !== buffer) {
       buffer = current;
+      bytes = new Uint8Array(current);
       words = new Uint32Array(current);
       doubles = new Float64Array(current);
     }
   };
+  const aligned = (...addresses) => addresses.every((address) => address % 4 === 0);
   const number = (original, size, write) =>
     function (env, value, result) {
       if (!env || !value || !result || result % size !== 0) return original(env, value, result);
@@ -143,6 +147,39 @@ function leanReaders(imports, context, getMemory) {
     const handle = refStore.get(ref).get(envObject);
     views();
     words[(result >>> 0) >>> 2] = handle;
+    return envObject.clearLastError();
+  };
+  const strictEquals = napi.napi_strict_equals;
+  napi.napi_strict_equals = function (env, lhs, rhs, result) {
+    if (!env || !lhs || !rhs || !result) return strictEquals(env, lhs, rhs, result);
+    const envObject = envStore.get(env);
+    envObject.checkGCAccess();
+    if (!envObject.tryCatch.isEmpty() || !envObject.canCallIntoJs()) return strictEquals(env, lhs, rhs, result);
+    envObject.clearLastError();
+    const same = handleStore.get(lhs).value === handleStore.get(rhs).value;
+    views();
+    bytes[result >>> 0] = same ? 1 : 0;
+    return envObject.getReturnStatus();
+  };
+  const callbackInfo = napi.napi_get_cb_info;
+  napi.napi_get_cb_info = function (env, cbinfo, argc, argv, thisArg, data) {
+    if (!env || !cbinfo || (argv && !argc) || !aligned(argc, argv, thisArg, data)) {
+      return callbackInfo(env, cbinfo, argc, argv, thisArg, data);
+    }
+    const envObject = envStore.get(env);
+    const info = scopeStore.get(cbinfo).callbackInfo;
+    views();
+    const { args } = info;
+    if (argv) {
+      const wanted = words[argc >>> 2];
+      const given = wanted < args.length ? wanted : args.length;
+      let i = 0;
+      for (; i < given; i++) words[(argv >>> 2) + i] = envObject.ensureHandleId(args[i]);
+      for (; i < wanted; i++) words[(argv >>> 2) + i] = 1;
+    }
+    if (argc) words[argc >>> 2] = args.length;
+    if (thisArg) words[thisArg >>> 2] = envObject.ensureHandleId(info.thiz);
+    if (data) words[data >>> 2] = info.data;
     return envObject.clearLastError();
   };
 }
