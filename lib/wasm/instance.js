@@ -79,13 +79,14 @@ function guardedTable(table, stackPointer, context) {
       callback =
         target === null
           ? null
-          : function (...args) {
+          : // Methods and the constructor take (env, callback info), finalizers (env, data, hint).
+            function (env, second, third) {
               const saved = stackPointer.value;
               const scope = scopeStore.currentScope;
-              const envObject = envStore.get(args[0]);
+              const envObject = envStore.get(env);
               const open = envObject?.openHandleScopes;
               try {
-                return target(...args);
+                return target(env, second, third);
               } catch (error) {
                 stackPointer.value = saved;
                 throw error;
@@ -102,7 +103,7 @@ function guardedTable(table, stackPointer, context) {
   return view;
 }
 
-// Five of emnapi's Node-API functions, without the typed arrays that each of its calls makes (a DataView for
+// Six of emnapi's Node-API functions, without the typed arrays that each of its calls makes (a DataView for
 // the writes, and for ToUint32 a Uint32Array): every method of the module makes several of these calls. The
 // same steps as emnapi's own (lookups, checks, conversion, writes, status), on the same stores of its
 // context; anything else (a null argument, a value that is not a number, a misaligned address, a pending
@@ -160,6 +161,33 @@ function leanReaders(imports, context, getMemory) {
     views();
     bytes[result >>> 0] = same ? 1 : 0;
     return envObject.getReturnStatus();
+  };
+  // Calls of no argument or one (the embedded programs'); Reflect.apply as it was when the module loaded.
+  const apply = Reflect.apply;
+  const callFunction = napi.napi_call_function;
+  napi.napi_call_function = function (env, recv, func, argc, argv, result) {
+    const envObject = env && recv && func && argc <= 1 && (argc === 0 || argv) && aligned(argv, result) && envStore.get(env);
+    if (!envObject) return callFunction(env, recv, func, argc, argv, result);
+    envObject.checkGCAccess();
+    const target = handleStore.get(func).value;
+    if (!envObject.tryCatch.isEmpty() || !envObject.canCallIntoJs() || typeof target !== 'function') {
+      return callFunction(env, recv, func, argc, argv, result);
+    }
+    envObject.clearLastError();
+    try {
+      views();
+      const args = argc === 0 ? [] : [handleStore.get(words[argv >>> 2]).value];
+      const returned = apply(target, handleStore.get(recv).value, args);
+      if (result) {
+        const id = envObject.ensureHandleId(returned);
+        views();
+        words[result >>> 2] = id;
+      }
+      return envObject.clearLastError();
+    } catch (error) {
+      envObject.tryCatch.setError(error);
+      return envObject.setLastError(10);
+    }
   };
   const callbackInfo = napi.napi_get_cb_info;
   napi.napi_get_cb_info = function (env, cbinfo, argc, argv, thisArg, data) {
