@@ -1,7 +1,7 @@
 'use strict';
 // Instantiates the WebAssembly build of the addon (pavona_layout.wasm) under emnapi's Node-API and returns its
 // module object: { LayoutTree }, the same surface as the native addon's. Shared by the Node.js loader
-// (wasm.js) and the browser entry (browser.js); synchronous, so that require() and import stay synchronous.
+// (native.js) and the browser entries (lib/wasm/browser-instance.mjs); synchronous, so that require() and import stay synchronous.
 const { instantiateNapiModuleSync } = require('@emnapi/core/dist/emnapi-core.cjs.min');
 const { getDefaultContext } = require('@emnapi/runtime/dist/emnapi.cjs.min');
 
@@ -45,15 +45,18 @@ function wasiImports(getMemory) {
 // before it has changed anything: a layout that ran out of stack half way would leave its tree half laid
 // out. The error passes out of the module like any stack overflow (see guardedTable). A C stack frame of the
 // module takes a few times the bytes of its frame on the shared stack: an eighth of what it asks is probed.
+// Reflect.apply and Math.max as they were when the module loaded: a script that replaces them changes nothing.
 const PROBE_SHARE = 8;
+const { apply } = Reflect;
+const { max } = Math;
 function ensureStack(bytes) {
   const count = Math.ceil(bytes / PROBE_SHARE / 8);
-  Reflect.apply(Math.max, null, new Array(count).fill(0));
+  apply(max, null, new Array(count).fill(0));
 }
 
 // The table through which emnapi finds the module's callbacks (the methods, the constructor, finalizers),
-// each wrapped so that what an exception that leaves the module without returning through its frames (a
-// RangeError when the shared stack runs out) leaves behind is put back:
+// each wrapped so that an exception that leaves the module without returning through its frames (a RangeError
+// when the shared stack runs out) leaves nothing astray behind it:
 // - the C stack pointer: otherwise the module's next call would start below the abandoned frames and, after
 //   a few, far outside its stack;
 // - emnapi's handle scopes: a stack overflow inside emnapi's own bookkeeping of a nested call (opening or
@@ -109,7 +112,7 @@ function guardedTable(table, stackPointer, context) {
 // context; anything else (a null argument, a value that is not a number, a misaligned address, a pending
 // exception) goes to emnapi's own function, which reports it. Left as emnapi's where its context lacks the
 // stores.
-function leanReaders(imports, context, getMemory) {
+function leanNodeApi(imports, context, getMemory) {
   const { envStore, handleStore, refStore, scopeStore } = context;
   if (![envStore, handleStore, refStore, scopeStore].every((store) => typeof store?.get === 'function')) return;
   let buffer = null;
@@ -162,8 +165,7 @@ function leanReaders(imports, context, getMemory) {
     bytes[result >>> 0] = same ? 1 : 0;
     return envObject.getReturnStatus();
   };
-  // Calls of no argument or one (the embedded programs'); Reflect.apply as it was when the module loaded.
-  const apply = Reflect.apply;
+  // Calls of no argument or one (the embedded programs'), with `apply` as it was when the module loaded.
   const callFunction = napi.napi_call_function;
   napi.napi_call_function = function (env, recv, func, argc, argv, result) {
     const envObject = env && recv && func && argc <= 1 && (argc === 0 || argv) && aligned(argv, result) && envStore.get(env);
@@ -221,7 +223,7 @@ function instantiate(bytes, filename) {
     overwriteImports(imports) {
       imports.wasi_snapshot_preview1 = wasiImports(() => memory);
       imports.pavona = { ensure_stack: ensureStack };
-      leanReaders(imports, context, () => memory);
+      leanNodeApi(imports, context, () => memory);
       return imports;
     },
     getTable: (exports) => guardedTable(exports.__indirect_function_table, exports.__stack_pointer, context),
