@@ -3,6 +3,7 @@
 import * as pavona from './index.js';
 export default pavona;
 export { LayoutTree, toSVG, createText, updateText, textLayout, removeText } from './index.js';
+export { backend } from './index.js';
 export type {
   AlignContent,
   AlignItems,

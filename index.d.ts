@@ -383,3 +383,10 @@ export function textLayout(tree: LayoutTree, id: number): TextPiece[];
 
 /** Removes a paragraph and every node of its pieces from the tree. */
 export function removeText(tree: LayoutTree, id: number): void;
+
+/**
+ * Which build of the addon the package loaded: `'native'` (a local build or the prebuilt binary of this
+ * platform) or `'wasm'` (the WebAssembly build, where no native addon loads). The environment variable
+ * `PAVONA_LAYOUT_BACKEND=native` or `=wasm` makes the package load that one only.
+ */
+export const backend: 'native' | 'wasm';

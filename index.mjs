@@ -6,4 +6,5 @@ const require = createRequire(import.meta.url);
 const pavona = require('./index.js');
 
 export const { LayoutTree, toSVG, createText, updateText, textLayout, removeText } = pavona;
+export const { backend } = pavona;
 export default pavona;

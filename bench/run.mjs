@@ -37,6 +37,9 @@ const ENGINES = [
   { key: 'yoga', label: 'yoga-layout' },
   { key: 'pavona', label: 'pavona_layout' },
 ];
+// The WebAssembly build runs the phases and the single calls beside them (its own table, below).
+const WASM = { key: 'wasm', label: 'pavona_layout (WebAssembly)' };
+const PHASE_ENGINES = [...ENGINES, WASM];
 const KINDS = ['dashboard', 'document', 'chain'];
 // Memory is measured on the largest tree of these kinds, worker threads on
 // this tree.
@@ -162,16 +165,16 @@ function combine(answers) {
 for (const kind of KINDS) {
   for (const size of sizes) {
     const run = { kind, size, engines: {} };
-    const answers = Object.fromEntries(ENGINES.map((e) => [e.key, []]));
+    const answers = Object.fromEntries(PHASE_ENGINES.map((e) => [e.key, []]));
     for (let round = 0; round < rounds; round++) {
-      for (const engine of ENGINES) {
+      for (const engine of PHASE_ENGINES) {
         // A failure (yoga-layout's deep chains) does not change from one round to the next.
         if (answers[engine.key].some((a) => a.error)) continue;
         log(`${kind} ${group(size)}: ${engine.label}, round ${round + 1} of ${rounds} ...`);
         answers[engine.key].push(worker(['phases', engine.key, kind, String(size), String(cyclesFor(size))]));
       }
     }
-    for (const engine of ENGINES) run.engines[engine.key] = combine(answers[engine.key]);
+    for (const engine of PHASE_ENGINES) run.engines[engine.key] = combine(answers[engine.key]);
     results.runs.push(run);
   }
 }
@@ -191,7 +194,7 @@ for (const engine of ENGINES) {
     results.threads[engine.key].push({ threads: count, ...answer });
   }
 }
-for (const engine of ENGINES) {
+for (const engine of PHASE_ENGINES) {
   log(`single calls: ${engine.label} ...`);
   results.calls[engine.key] = worker(['calls', engine.key]);
 }
@@ -239,9 +242,23 @@ for (const phase of PHASES) {
       `${pad(ratio(yoga, ours), 9)}`);
   }
 }
+print();
+print('the WebAssembly build (pavona_layout/wasm, what loads where no native addon does) beside the native one and');
+print(`yoga-layout, ns per node (per call for (c)); ratio = yoga-layout / WebAssembly (above 1: it is faster)`);
+print(`${pad('phase', 34, false)}${pad('tree', 18, false)}${pad('WebAssembly', 14)}${pad('native', 12)}` +
+  `${pad('yoga-layout', 14)}${pad('ratio', 9)}`);
+for (const phase of PHASES) {
+  for (const run of results.runs) {
+    const [yoga, native, wasm] = ['yoga', 'pavona', 'wasm'].map((key) => nanoseconds(run.engines[key], phase.key, phase.perCall));
+    const show = (ns) => (ns === undefined ? 'fails' : fixed(ns));
+    print(`${pad(phase.title.slice(0, 33), 34, false)}${pad(label(run), 18, false)}${pad(show(wasm), 14)}` +
+      `${pad(show(native), 12)}${pad(show(yoga), 14)}${pad(ratio(yoga, wasm), 9)}`);
+  }
+}
+
 const failures = [];
 for (const run of results.runs) {
-  for (const engine of ENGINES) if (run.engines[engine.key].error) failures.push(failure(engine, run));
+  for (const engine of PHASE_ENGINES) if (run.engines[engine.key].error) failures.push(failure(engine, run));
 }
 if (failures.length) {
   print();
@@ -298,7 +315,7 @@ print(`${pad('all', 30, false)}${pad(mib(results.peakRss.yoga), 16)}${pad(mib(re
 
 print();
 print('single calls through the JavaScript API, ns per call');
-print(`${pad('', 34, false)}${pad('yoga-layout', 16)}${pad('pavona_layout', 16)}${pad('ratio', 9)}`);
+print(`${pad('', 34, false)}${pad('yoga-layout', 16)}${pad('pavona_layout', 16)}${pad('ratio', 9)}${pad('WebAssembly', 14)}`);
 const cardFields = results.calls.pavona.cardFields ?? results.calls.yoga.cardFields;
 const callRows = [
   ['createEmpty', 'create a node, empty style'],
@@ -310,7 +327,7 @@ for (const [key, name] of callRows) {
   const o = results.calls.pavona[key];
   const show = (v, answer) => (answer.error ? 'fails' : fixed(v));
   print(`${pad(name, 34, false)}${pad(show(y, results.calls.yoga), 16)}${pad(show(o, results.calls.pavona), 16)}` +
-    `${pad(ratio(y, o), 9)}`);
+    `${pad(ratio(y, o), 9)}${pad(show(results.calls.wasm[key], results.calls.wasm), 14)}`);
 }
 
 print();

@@ -208,8 +208,15 @@ std::string render(const EngineError& error);
 // it does) that lay_out_subtree lays out: it bounds the stack of a deep
 // layout (ARCHITECTURE.md, "Deep trees"). 250,000 levels ask for just under
 // 1 GiB of address space (4 KiB a level and 1 MiB), which a 64-bit process
-// reserves without committing it.
+// reserves without committing it. WebAssembly has no threads: there every
+// layout runs on the caller's stack, which JavaScript shares
+// (src/engine/runtime/deep_stack_wasm.cpp), and the limit is what a main
+// thread's stack holds with room to spare.
+#if defined(__wasm__)
+inline constexpr std::size_t kMaxLayoutDepth = 1000;
+#else
 inline constexpr std::size_t kMaxLayoutDepth = 250000;
+#endif
 
 // ---------------------------------------------------------------------------
 // The tree.

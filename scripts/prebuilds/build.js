@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // Builds the addons that ship in prebuilds/<platform>-<arch>/ on one Debian machine, with Debian's toolchains
 // only: linux-x64 and linux-arm64 with clang against a bullseye sysroot (glibc 2.31; scripts/prebuilds/sysroot.js),
-// win32-x64 with mingw-w64. Each is linked for distribution (cmake/prebuild.cmake) and checked
+// win32-x64 with mingw-w64, and wasm32-wasi, the WebAssembly build, with clang 16 and emnapi
+// (scripts/wasm/build.js). Each is linked for distribution (cmake/prebuild.cmake) and checked
 // (scripts/prebuilds/check.js) before it is copied into prebuilds/.
-// Usage: npm run prebuilds [-- linux-x64 linux-arm64 win32-x64]
+// Usage: npm run prebuilds [-- linux-x64 linux-arm64 win32-x64 wasm32-wasi]
 'use strict';
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -17,6 +18,7 @@ const TARGETS = {
   'linux-x64': { toolchain: 'linux-bullseye.cmake', triple: 'x86_64-linux-gnu', debianArch: 'amd64' },
   'linux-arm64': { toolchain: 'linux-bullseye.cmake', triple: 'aarch64-linux-gnu', debianArch: 'arm64' },
   'win32-x64': { toolchain: 'mingw-w64-x86_64.cmake' },
+  'wasm32-wasi': { wasm: true },
 };
 const jobs = String(Math.min(6, require('node:os').availableParallelism?.() ?? 4));
 
@@ -31,7 +33,21 @@ function run(args) {
   if (result.status !== 0) fail(`cmake ${args.join(' ')} failed`);
 }
 
+// The WebAssembly build: its own script builds, optimises and ships it (with the module of its bytes).
+function buildWasm(target) {
+  const built = spawnSync(process.execPath, [path.join(root, 'scripts', 'wasm', 'build.js'), '--werror', '--ship'], {
+    cwd: root,
+    stdio: ['ignore', 'inherit', 'inherit'],
+  });
+  if (built.status !== 0) fail('the WebAssembly build failed');
+  const shipped = path.join(root, 'prebuilds', target, 'pavona_addon.wasm');
+  const { problems, facts } = check(target, shipped);
+  if (problems.length > 0) fail(`${target}: ${shipped}\n  ${problems.join('\n  ')}`);
+  return { target, file: path.relative(root, shipped), bytes: fs.statSync(shipped).size, ...facts };
+}
+
 function build(target) {
+  if (TARGETS[target].wasm) return buildWasm(target);
   const { toolchain, triple, debianArch } = TARGETS[target];
   const buildDir = path.join(root, `build-prebuild-${target}`);
   const args = ['-S', root, '-B', buildDir, `-DCMAKE_TOOLCHAIN_FILE=${path.join(root, 'cmake', toolchain)}`,

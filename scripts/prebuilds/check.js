@@ -3,7 +3,9 @@
 // Linux: no GLIBC_ symbol version above the floor, no libstdc++ (no GLIBCXX_ or CXXABI_ versions, not NEEDED),
 // every undefined symbol either a Node-API function or versioned within the floor, only the module entry points
 // exported, stripped. Windows: only system DLLs imported, only the module entry points exported, stripped.
-// Usage: node scripts/prebuilds/check.js <linux-x64|linux-arm64|win32-x64> <file>
+// WebAssembly: imports Node-API, emnapi's memory copy and view, the stack check and the three WASI calls of a fatal
+// diagnostic only; exports what emnapi's runtime needs; no names section.
+// Usage: node scripts/prebuilds/check.js <linux-x64|linux-arm64|win32-x64|wasm32-wasi> <file>
 'use strict';
 const { spawnSync } = require('node:child_process');
 
@@ -89,7 +91,31 @@ function checkWindows(file) {
   return { problems, facts: { imports: imported.join(' '), exports: exported.join(' ') } };
 }
 
+// What the WebAssembly build may import (module, name) and must export.
+const WASM_IMPORT = /^(napi|node_api)_\w+$/;
+const WASM_OTHER_IMPORTS = new Set(['emnapi.emnapi_sync_memory', 'emnapi.emnapi_create_memory_view', 'pavona.ensure_stack', 'wasi_snapshot_preview1.fd_write',
+  'wasi_snapshot_preview1.fd_seek', 'wasi_snapshot_preview1.fd_close']);
+const WASM_EXPORTS = ['memory', '__stack_pointer', '_initialize', '__indirect_function_table',
+  'node_api_module_get_api_version_v1', 'napi_register_wasm_v1', 'malloc', 'free'];
+
+function checkWasm(file) {
+  const problems = [];
+  const module = new WebAssembly.Module(require('node:fs').readFileSync(file));
+  const imports = WebAssembly.Module.imports(module);
+  for (const { module: from, name } of imports) {
+    if (!(from === 'napi' && WASM_IMPORT.test(name)) && !WASM_OTHER_IMPORTS.has(`${from}.${name}`)) {
+      problems.push(`imports ${from}.${name}`);
+    }
+  }
+  const exported = WebAssembly.Module.exports(module).map(({ name }) => name);
+  for (const name of exported) if (!WASM_EXPORTS.includes(name)) problems.push(`exports ${name}`);
+  for (const name of WASM_EXPORTS) if (!exported.includes(name)) problems.push(`does not export ${name}`);
+  if (WebAssembly.Module.customSections(module, 'name').length > 0) problems.push('is not stripped (has a name section)');
+  return { problems, facts: { imports: `${imports.length} functions`, exports: exported.join(' ') } };
+}
+
 function check(target, file) {
+  if (target === 'wasm32-wasi') return checkWasm(file);
   return target.startsWith('win32-') ? checkWindows(file) : checkLinux(file);
 }
 

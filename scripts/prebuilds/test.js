@@ -3,9 +3,10 @@
 // prebuilds/ but no local build, so the loader picks the prebuilt binary as an installed package does:
 //   linux-x64    with Node.js 20, 22, 24 and 26, and a load on glibc 2.31 (the bullseye sysroot's own loader);
 //   linux-arm64  with the arm64 Node.js under qemu-user (binfmt_misc, so that tests that start node work too);
-//   win32-x64    with node.exe under Wine (scripts/win/test.js).
+//   win32-x64    with node.exe under Wine (scripts/win/test.js);
+//   wasm32-wasi  the WebAssembly build, forced with PAVONA_LAYOUT_BACKEND=wasm, with Node.js 20 and 26.
 // Node.js binaries come from npm (scripts/prebuilds/nodes.js). Run npm run prebuilds first.
-// Usage: npm run test:prebuilds [-- linux-x64 linux-arm64 win32-x64]
+// Usage: npm run test:prebuilds [-- linux-x64 linux-arm64 win32-x64 wasm32-wasi]
 'use strict';
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -15,7 +16,7 @@ const { sysroot } = require('./sysroot.js');
 
 const root = path.resolve(__dirname, '..', '..');
 const stage = path.join(root, 'build-prebuilt-stage');
-const targets = process.argv.length > 2 ? process.argv.slice(2) : ['linux-x64', 'linux-arm64', 'win32-x64'];
+const targets = process.argv.length > 2 ? process.argv.slice(2) : ['linux-x64', 'linux-arm64', 'win32-x64', 'wasm32-wasi'];
 const failures = [];
 
 function fail(message) {
@@ -98,10 +99,19 @@ function testWin32X64() {
   run('win32-x64, node.exe under Wine', process.execPath, ['scripts/win/test.js', 'tests/js/']);
 }
 
-const TESTS = { 'linux-x64': testLinuxX64, 'linux-arm64': testLinuxArm64, 'win32-x64': testWin32X64 };
+// The oldest and the newest Node.js: the WebAssembly build depends on no Node.js version of its own.
+function testWasm32Wasi() {
+  const all = nodes('x64');
+  for (const node of [all[0], all.at(-1)]) {
+    run(`wasm32-wasi, Node.js ${node.version}`, node.path, ['scripts/test-js.js'], { PAVONA_LAYOUT_BACKEND: 'wasm' });
+  }
+}
+
+const TESTS = { 'linux-x64': testLinuxX64, 'linux-arm64': testLinuxArm64, 'win32-x64': testWin32X64, 'wasm32-wasi': testWasm32Wasi };
+const shippedFile = (target) => (target === 'wasm32-wasi' ? 'pavona_addon.wasm' : 'pavona_addon.node');
 for (const target of targets) {
   if (!(target in TESTS)) fail(`unknown target ${target} (${Object.keys(TESTS).join(', ')})`);
-  if (!fs.existsSync(path.join(root, 'prebuilds', target, 'pavona_addon.node'))) fail(`no prebuilds/${target}/: run npm run prebuilds`);
+  if (!fs.existsSync(path.join(root, 'prebuilds', target, shippedFile(target)))) fail(`no prebuilds/${target}/: run npm run prebuilds`);
 }
 makeStage();
 for (const target of targets) TESTS[target]();

@@ -53,6 +53,7 @@ struct EnvironmentData {
   napi_ref pre_reader = nullptr;                 // see create_pre_reader; may be absent
   const char* pre_read_buffer = nullptr;         // the bytes under the pre-reader's typed arrays
   bool pre_reader_running = false;
+  napi_ref pre_read_array_buffer = nullptr;  // the buffer under them, where the platform copies it (napi_host.h)
   // The receiver that find_tree last accepted (a weak reference: it keeps
   // nothing alive) and its native tree, so that calls on the same instance
   // skip the tag check and the unwrap.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "addon.h"
+#include "napi_host.h"
 #include "pavona_layout/embedded_js.h"
 
 namespace pavona::addon {
@@ -14,6 +15,11 @@ namespace {
 // The largest whole number that V8 keeps as a small integer on every
 // platform (31 bits: builds with compressed pointers have no more).
 constexpr float kLargestSmallInteger = 1073741823.0F;
+
+// The maker's buffer: the numbers as doubles, then as 32-bit integers with the mark after them.
+constexpr std::size_t kWholeOffset = layout::kLayoutFieldCount * sizeof(double);
+constexpr std::size_t kWholeCount = layout::kLayoutFieldCount + 1;
+constexpr std::size_t kLayoutNumbersBytes = kWholeOffset + kWholeCount * sizeof(std::int32_t);
 
 // Writes the numbers where the maker reads them (see layout_result_maker.js):
 // as whole numbers when each one is a small integer (not -0, NaN, an
@@ -39,15 +45,15 @@ void write_layout_numbers(const layout::LayoutResult& result, double* numbers, s
 // maker runs no other JavaScript, so nothing can write the shared numbers
 // between here and its reading them.
 napi_value made_object(napi_env env, const layout::LayoutResult& result) {
-  const EnvironmentData* data = environment_data(env);
+  EnvironmentData* data = environment_data(env);
   if (data == nullptr || data->layout_result_maker == nullptr) return nullptr;
+  if (result_buffer_outdated() && !create_layout_result_maker(env, *data)) return nullptr;
   write_layout_numbers(result, data->layout_numbers, data->layout_whole_numbers);
   napi_value maker = nullptr;
-  napi_value receiver = nullptr;
   napi_value object = nullptr;
+  // The maker does not look at its receiver: itself will do.
   if (napi_get_reference_value(env, data->layout_result_maker, &maker) != napi_ok || maker == nullptr ||
-      napi_get_undefined(env, &receiver) != napi_ok ||
-      napi_call_function(env, receiver, maker, 0, nullptr, &object) != napi_ok) {
+      napi_call_function(env, maker, maker, 0, nullptr, &object) != napi_ok) {
     clear_pending_exception(env);
     return nullptr;
   }
@@ -57,16 +63,17 @@ napi_value made_object(napi_env env, const layout::LayoutResult& result) {
 }  // namespace
 
 bool create_layout_result_maker(napi_env env, EnvironmentData& data) {
-  // One buffer: the numbers as doubles, then as 32-bit integers with the mark after them.
-  constexpr std::size_t kWholeOffset = layout::kLayoutFieldCount * sizeof(double);
-  constexpr std::size_t kWholeCount = layout::kLayoutFieldCount + 1;
+  // Made again when its buffer went stale (napi_host.h), on the same bytes.
+  if (data.layout_result_maker != nullptr) napi_delete_reference(env, data.layout_result_maker);
   napi_value buffer = nullptr;
   std::array<napi_value, 2> arrays{};
-  void* bytes = nullptr;
+  void* bytes = data.layout_numbers;
+  std::size_t offset = 0;
   const bool shared =
-      napi_create_arraybuffer(env, kWholeOffset + kWholeCount * sizeof(std::int32_t), &bytes, &buffer) == napi_ok &&
-      napi_create_typedarray(env, napi_float64_array, layout::kLayoutFieldCount, buffer, 0, &arrays[0]) == napi_ok &&
-      napi_create_typedarray(env, napi_int32_array, kWholeCount, buffer, kWholeOffset, &arrays[1]) == napi_ok;
+      create_result_buffer(env, kLayoutNumbersBytes, &bytes, &buffer, &offset) &&
+      napi_create_typedarray(env, napi_float64_array, layout::kLayoutFieldCount, buffer, offset, &arrays[0]) ==
+          napi_ok &&
+      napi_create_typedarray(env, napi_int32_array, kWholeCount, buffer, offset + kWholeOffset, &arrays[1]) == napi_ok;
   data.layout_result_maker =
       shared ? make_from_embedded_factory(env, js::kLayoutResultMaker, arrays.data(), arrays.size()) : nullptr;
   if (data.layout_result_maker == nullptr) {

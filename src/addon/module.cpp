@@ -212,7 +212,9 @@ void finalize_environment(napi_env env, void* data, void*) {
   if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
   if (environment->pre_reader != nullptr) napi_delete_reference(env, environment->pre_reader);
   if (environment->last_receiver != nullptr) napi_delete_reference(env, environment->last_receiver);
+  if (environment->pre_read_array_buffer != nullptr) napi_delete_reference(env, environment->pre_read_array_buffer);
   free_style_read_buffers(*environment);
+  keep_instance_data(nullptr);
   delete environment;
 }
 
@@ -301,6 +303,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
     delete environment;
     return failure(status);
   }
+  keep_instance_data(environment);
   status = napi_create_reference(env, constructor, 1, &environment->layout_tree_class);
   if (status != napi_ok) return failure(status);
   auto keys = create_style_keys(env);
@@ -321,6 +324,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
 }  // namespace
 
 EnvironmentData* environment_data(napi_env env) {
+  if (void* kept = kept_instance_data()) return static_cast<EnvironmentData*>(kept);
   void* data = nullptr;
   if (napi_get_instance_data(env, &data) != napi_ok) return nullptr;
   return static_cast<EnvironmentData*>(data);
@@ -330,11 +334,12 @@ EnvironmentData* environment_data(napi_env env) {
 
 // The Node-API version the module asks for: see kModuleApiVersion, and the
 // finalizers above.
-extern "C" NAPI_MODULE_EXPORT std::int32_t node_api_module_get_api_version_v1() {
+// The Node-API headers name both entry points for the platform (the WebAssembly build's differ).
+extern "C" NAPI_MODULE_EXPORT std::int32_t NODE_API_MODULE_GET_API_VERSION() {
   return pavona::addon::kModuleApiVersion;
 }
 
-extern "C" NAPI_MODULE_EXPORT napi_value napi_register_module_v1(napi_env env, napi_value exports) {
+extern "C" NAPI_MODULE_EXPORT napi_value NAPI_MODULE_INITIALIZER(napi_env env, napi_value exports) {
   pavona::addon::bind_node_api_to_host();
   if (auto registered = pavona::addon::register_class(env, exports); !registered) {
     pavona::addon::throw_record(env, registered.take_error());

@@ -4,6 +4,7 @@
 
 #include <node_api.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pavona::addon {
@@ -29,8 +30,43 @@ inline constexpr std::int32_t kModuleApiVersion = NAPI_VERSION;
 // to standard error and stops the process.
 void bind_node_api_to_host();
 #else
-// The dynamic linker binds the Node-API functions to the host when Node.js loads the addon.
+// The dynamic linker binds the Node-API functions to the host when Node.js loads the addon (and emnapi's
+// runtime when it instantiates the WebAssembly build).
 inline void bind_node_api_to_host() {}
+#endif
+
+// The buffer of the layout result maker: `size` bytes that the addon writes at *bytes and typed arrays made
+// over *buffer from *offset on read. False when it cannot be made.
+bool create_result_buffer(napi_env env, std::size_t size, void** bytes, napi_value* buffer, std::size_t* offset);
+
+#if defined(__wasm__)
+// Under emnapi the bytes that napi_create_arraybuffer hands the addon are a copy, in linear memory, of the
+// ArrayBuffer that JavaScript sees. The pre-reader's buffer is therefore kept (keep_shared_buffer) and copied
+// in after the pre-reader has written it: a getter that it runs may call into the module, whose memory may
+// grow meanwhile. The result maker runs no other JavaScript: its buffer is a view of linear memory itself,
+// which a growth of memory detaches, so it is made again when memory has grown since (napi_wasm.cpp).
+napi_ref keep_shared_buffer(napi_env env, napi_value buffer);
+void copy_shared_bytes_from_javascript(napi_env env, napi_ref buffer, std::size_t bytes);
+bool result_buffer_outdated();
+
+// emnapi gives a module instance one environment: its instance data is kept beside the module too, and read
+// without a Node-API call.
+void keep_instance_data(void* data);
+void* kept_instance_data();
+#else
+// Node.js hands the addon the ArrayBuffer's own bytes: nothing to keep or copy, and nothing goes stale.
+inline napi_ref keep_shared_buffer(napi_env, napi_value) { return nullptr; }
+inline void copy_shared_bytes_from_javascript(napi_env, napi_ref, std::size_t) {}
+inline bool result_buffer_outdated() { return false; }
+inline bool create_result_buffer(napi_env env, std::size_t size, void** bytes, napi_value* buffer,
+                                 std::size_t* offset) {
+  *offset = 0;
+  return napi_create_arraybuffer(env, size, bytes, buffer) == napi_ok;
+}
+
+// One module serves every environment of the process (the main thread's and each worker's).
+inline void keep_instance_data(void*) {}
+inline void* kept_instance_data() { return nullptr; }
 #endif
 
 }  // namespace pavona::addon

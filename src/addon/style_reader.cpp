@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "addon.h"
+#include "napi_host.h"
 #include "pavona_layout/embedded_js.h"
 #include "pavona_layout/frame.h"
 #include "pavona_layout/keywords.h"
@@ -56,6 +57,9 @@ std::string quoted(std::string_view name) {
 // the translation and the usual texts that fall back. Any other string is
 // read through Node-API.
 using style::keywords::kKnownTexts;
+
+// The pre-reader's buffer: a number, then a kind code, per lookup.
+constexpr std::size_t kPreReadBytes = kPreReadCapacity * (sizeof(double) + 1);
 
 // What the pre-reader wrote for one lookup, and how its list ended; and, as
 // the kind of a Value, Raw: a JavaScript value that the readers read through
@@ -369,6 +373,7 @@ CallResult<PreReadOutcome> pre_read(napi_env env, EnvironmentData* data, napi_va
     return fail(host_failure(status, "Failed to get property with field " + quoted(name_of(Key::position))));
   }
   if (status != napi_ok) return PreReadOutcome::None;
+  copy_shared_bytes_from_javascript(env, data->pre_read_array_buffer, kPreReadBytes);
   const auto* numbers = reinterpret_cast<const double*>(data->pre_read_buffer);
   const auto* kinds = reinterpret_cast<const std::uint8_t*>(data->pre_read_buffer + kPreReadCapacity * sizeof(double));
   std::size_t count = 0;
@@ -450,7 +455,7 @@ bool create_pre_reader(napi_env env, EnvironmentData& data) {
   void* bytes = nullptr;
   std::array<napi_value, 6> arguments{};
   const bool shared =
-      napi_create_arraybuffer(env, kPreReadCapacity * (sizeof(double) + 1), &bytes, &buffer) == napi_ok &&
+      napi_create_arraybuffer(env, kPreReadBytes, &bytes, &buffer) == napi_ok &&
       napi_create_typedarray(env, napi_uint8_array, kPreReadCapacity, buffer, kPreReadCapacity * sizeof(double),
                              &arguments[0]) == napi_ok &&
       napi_create_typedarray(env, napi_float64_array, kPreReadCapacity, buffer, 0, &arguments[1]) == napi_ok &&
@@ -461,6 +466,7 @@ bool create_pre_reader(napi_env env, EnvironmentData& data) {
     clear_pending_exception(env);
     return false;
   }
+  data.pre_read_array_buffer = keep_shared_buffer(env, buffer);
   data.pre_read_buffer = static_cast<const char*>(bytes);
   return true;
 }

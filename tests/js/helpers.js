@@ -1,7 +1,11 @@
 'use strict';
 // Shared helpers of the JavaScript surface tests.
 const assert = require('node:assert/strict');
-const { LayoutTree } = require('../../index.js');
+const { LayoutTree, backend } = require('../../index.js');
+
+// A skip reason for a test of a fact of the native addon (its loader, its depths, its library file) when the
+// suite runs on the WebAssembly build, which has its own tests of those (wasm.test.js); false otherwise.
+const nativeOnly = (what) => backend === 'wasm' && `native build only: ${what}`;
 
 // The engine handle of a node in slot `index` with generation `generation`,
 // as error messages render it.
@@ -40,4 +44,4 @@ function size(tree, id) {
 
 const edges = (all) => ({ top: all, right: all, bottom: all, left: all });
 
-module.exports = { LayoutTree, handle, throwsRecord, notFound, leaf, size, edges };
+module.exports = { LayoutTree, backend, nativeOnly, handle, throwsRecord, notFound, leaf, size, edges };

@@ -10,6 +10,10 @@ const v8 = require('node:v8');
 const vm = require('node:vm');
 const { Worker } = require('node:worker_threads');
 const { LayoutTree } = require('./robust-load.js');
+const { nativeOnly } = require('./helpers.js');
+
+// The WebAssembly build lays out 1,000 levels at most (wasm.test.js).
+const DEEP = nativeOnly('chains deeper than the WebAssembly build lays out');
 
 v8.setFlagsFromString('--expose-gc');
 const gc = vm.runInNewContext('gc');
@@ -79,13 +83,13 @@ const STYLES = {
 };
 
 for (const [name, style] of Object.entries(STYLES)) {
-  test(`a chain of 100,000 ${name} nodes lays out like a short one, and is marked dirty, cut and collected`, () => {
+  test(`a chain of 100,000 ${name} nodes lays out like a short one, and is marked dirty, cut and collected`, { skip: DEEP }, () => {
     assert.equal(checkDeepChain(100000, style), 0);
     gc();
   });
 }
 
-test('a chain of 100,000 nodes lays out inside a worker thread', async () => {
+test('a chain of 100,000 nodes lays out inside a worker thread', { skip: DEEP }, async () => {
   const worker = new Worker(
     `const { parentPort, workerData } = require('node:worker_threads');
      const { LayoutTree } = require(workerData.load);
@@ -150,7 +154,7 @@ function deepWorker(levels) {
 }
 
 test('workers that lay out deep chains and end leave no thread and no stack memory behind', {
-  skip: process.platform !== 'linux' && 'reads /proc',
+  skip: DEEP || (process.platform !== 'linux' && 'reads /proc'),
 }, async () => {
   // A stack for 30,000 levels is over 100 MiB of address space.
   assert.equal(await deepWorker(30000), 0);

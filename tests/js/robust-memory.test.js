@@ -10,6 +10,7 @@ const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
+const { backend } = require('./helpers.js');
 
 // One tree of 100 nodes, built, laid out and read.
 const TREE = `
@@ -54,7 +55,11 @@ const SCENARIO = `${TREE}
   })();
 `;
 
-test('10,000 trees of 100 nodes created and dropped leave the memory where 1,000 left it', (t) => {
+// Under WebAssembly a dropped tree's wrapper is held by emnapi's weak references, which only a full
+// collection clears, and linear memory never shrinks: the same loop leaves it tens of MiB larger.
+const KEEPS_PEAK = backend === 'wasm' && 'native build only: linear memory keeps the peak of not yet collected trees';
+
+test('10,000 trees of 100 nodes created and dropped leave the memory where 1,000 left it', { skip: KEEPS_PEAK }, (t) => {
   const child = spawnSync(process.execPath, ['--expose-gc', '-e', SCENARIO], { encoding: 'utf8', env: process.env });
   assert.equal(child.status, 0, child.stderr);
   const { start, warm, end } = JSON.parse(child.stdout);

@@ -5,7 +5,7 @@
 // alone. Every path must make the same lookups and give the same node.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { LayoutTree } = require('./helpers');
+const { LayoutTree, backend } = require('./helpers');
 
 const px = (value) => ({ value, unit: 'px' });
 const KEYS = require('../../src/layout/layout_fields.json');
@@ -164,5 +164,7 @@ test('the embedded pre-reader is in use: a getter of a style is called from its 
     },
   });
   assert.equal(direct.file, undefined, 'called from the pre-reader');
-  assert.equal(nested.getter, 'get position', 'inside a getter, read through Node-API alone');
+  // Under WebAssembly, Node-API is emnapi's JavaScript, which calls the getter itself.
+  const nodeApi = backend === 'wasm' ? 'napi_get_property' : 'get position';
+  assert.equal(nested.getter, nodeApi, 'inside a getter, read through Node-API alone');
 });

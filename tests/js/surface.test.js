@@ -6,9 +6,10 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { LayoutTree, throwsRecord } = require('./helpers');
-// The addon file that index.js chose (a local build or the prebuilt binary).
+const { LayoutTree, backend, nativeOnly, throwsRecord } = require('./helpers');
+// The addon file that index.js chose (a local build or the prebuilt binary), or the WebAssembly build.
 const ADDON_FILE = Object.keys(require.cache).find((file) => file.endsWith('.node'));
+const loadAddon = () => (backend === 'wasm' ? require('../../wasm.js') : require(ADDON_FILE));
 
 const METHODS = [
   'computeLayout',
@@ -27,10 +28,10 @@ const METHODS = [
 const UNWRAP = 'Failed to unwrap exclusive reference of `LayoutTree` type from napi value';
 
 test('the addon exports LayoutTree alone; index.js and index.mjs re-export it', async () => {
-  const addon = require(ADDON_FILE);
+  const addon = loadAddon();
   assert.deepEqual(Reflect.ownKeys(addon), ['LayoutTree']);
   assert.equal(addon.LayoutTree.name, 'LayoutTree');
-  assert.deepEqual(Object.keys(require('../../index.js')), ['LayoutTree', 'toSVG', 'createText', 'updateText', 'textLayout', 'removeText']);
+  assert.deepEqual(Object.keys(require('../../index.js')), ['LayoutTree', 'toSVG', 'createText', 'updateText', 'textLayout', 'removeText', 'backend']);
   assert.equal(require('../../index.js').LayoutTree, addon.LayoutTree);
   const esm = await import('../../index.mjs');
   assert.equal(esm.LayoutTree, addon.LayoutTree);
@@ -114,7 +115,7 @@ function loadCopy() {
   return { LayoutTree: require(file).LayoutTree, dir };
 }
 
-test('two loads of one addon file work on each other\'s trees', (t) => {
+test('two loads of one addon file work on each other\'s trees', { skip: nativeOnly('a library file') }, (t) => {
   const copy = loadCopy();
   t.after(() => {
     try {

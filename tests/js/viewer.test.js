@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { LayoutTree } = require('../..');
+const { nativeOnly } = require('./helpers.js');
 const { layoutCase, pathOf } = require('../../lib/case.js');
 const { parseXml, boxRects } = require('./svg-helpers.js');
 
@@ -239,7 +240,9 @@ test('--case picks one case out of a fixture group file', () => {
   }
 });
 
-test('deep cases are checked without recursion and name the deep node; the browser views refuse them', () => {
+test('deep cases are checked without recursion and name the deep node; the browser views refuse them', {
+  skip: nativeOnly('a case deeper than the WebAssembly build lays out'),
+}, () => {
   const depth = 20000;
   const deep = (leaf) => `{"available":{"width":100},"root":${'{"children":['.repeat(depth)}${leaf}${']}'.repeat(depth)}}`;
   const at = `root${'.children[0]'.repeat(depth)}`;

@@ -9,6 +9,7 @@ const path = require('node:path');
 const { Worker } = require('node:worker_threads');
 const { LayoutTree } = require('./robust-load.js');
 const { buildScene } = require('./robust-scene.js');
+const { backend } = require('./helpers.js');
 
 const LOAD = path.join(__dirname, 'robust-load.js');
 const SCENE = path.join(__dirname, 'robust-scene.js');
@@ -60,15 +61,17 @@ test('a worker terminated in the middle of its work does not disturb the process
          const tree = new LayoutTree();
          buildScene(tree, seed);
          // A deep chain too, so that a termination can land while a layout
-         // runs on its own thread.
+         // runs on its own thread (the native build's; the WebAssembly build
+         // lays out 1,000 levels at most, on the worker's stack).
          let top = tree.createNode({});
-         for (let i = 0; i < 2000; i++) {
+         for (let i = 0; i < workerData.levels; i++) {
            const parent = tree.createNode({ padding: { left: 1 } });
            tree.insertChild(parent, top, 0);
            top = parent;
          }
          tree.computeLayout(top, 500);
        }`,
+      { levels: backend === 'wasm' ? 900 : 2000 },
     );
     assert.equal(await nextMessage(worker), 'started');
     await new Promise((resolve) => setTimeout(resolve, 20 + round * 40));

@@ -1,5 +1,8 @@
 #include "engine/runtime/deep_stack.h"
 
+// Threads and mapped stacks; WebAssembly has neither (deep_stack_wasm.cpp).
+#if !defined(__wasm__)
+
 #include <cstdint>
 
 #if defined(_WIN32)
@@ -150,3 +153,5 @@ bool run_with_stack(std::size_t stack_bytes, void (*task)(void*), void* data) {
 }
 
 }  // namespace pavona::engine
+
+#endif  // !defined(__wasm__)
