@@ -133,7 +133,8 @@ function piecesOf(text) {
   const length = text.length;
   let i = 0;
   while (i < length) {
-    if (CHAR_KIND[text.charCodeAt(i)] === SPACE) {
+    const first = text.charCodeAt(i);
+    if (first < 128 && CHAR_KIND[first] === SPACE) {
       i++;
       continue;
     }
