@@ -6,9 +6,10 @@
 // is the width of the space: a flex line takes items while they and the gaps
 // between them fit, which is the rule of CSS Text for breaking at collapsible
 // spaces, since the gap at a line's end is not counted as a trailing space
-// hangs (CSS Text 4.1.3). A piece that joins the next one without a space
-// (after a hyphen, between ideographs) takes the gap back with a negative
-// right margin (see spacingOf).
+// hangs (CSS Text 4.1.3). Where a piece joins the next one without a space
+// (after a hyphen, between ideographs), the gap is taken back: in a
+// left-aligned paragraph by a separator item, elsewhere by a negative right
+// margin (see spacingOf).
 
 const { breakOpportunities } = require('./text/line-break.js');
 
@@ -96,57 +97,97 @@ function measured(measure, text) {
   return width;
 }
 
-// CSS Text 4.1.1 (white-space: normal): runs of spaces, tabs and segment
-// breaks collapse to one space; spaces at the start and end of the paragraph
-// are removed.
-function collapse(text) {
-  if (!/[\t\n\r]| {2}|^ | $/.test(text)) return text;
-  return text.replace(/[ \t\n\r]+/g, ' ').replace(/^ | $/g, '');
-}
-
 // The pieces of a text: [{ text, join }], `join` true where the piece meets
-// the next one without a space between them. A line may break after every
-// collapsed space and never before one (see line-break.js), so the words
-// between spaces are broken apart on their own; a word of ASCII letters and
-// digits has no break opportunity inside.
-const PLAIN_WORD = /^[A-Za-z0-9]*$/;
+// the next one without a space between them. Runs of spaces, tabs and
+// segment breaks collapse to one space, and those at the start and end of
+// the paragraph are removed (CSS Text 4.1.1, white-space: normal); what is
+// left are the words between the spaces. A line may break after every
+// collapsed space and never before one (see line-break.js), so the words are
+// broken apart on their own; a word of ASCII letters and digits has no break
+// opportunity inside.
+const SPACE = 1;
+const PLAIN = 2;
+const CHAR_KIND = new Uint8Array(128);
+for (const c of ' \t\n\r') CHAR_KIND[c.charCodeAt(0)] = SPACE;
+for (const c of 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789') CHAR_KIND[c.charCodeAt(0)] = PLAIN;
 
-// A piece with every field it will have, so that all pieces share one shape.
-function newPiece(text, join) {
-  return { text, join, width: 0, margin: 0, node: 0, leafNode: null };
+// A piece with every field it will have, each of the kind of value it will
+// hold, so that all pieces keep one shape. `node` is the paragraph's child
+// that places the piece, `leafNode` the leaf inside it where that child is a
+// wrapper, `separatorNode` the item after it that takes back the gap before
+// the piece it joins.
+class Piece {
+  constructor(text, join) {
+    this.text = text;
+    this.join = join;
+    this.width = NaN;
+    this.margin = NaN;
+    this.node = 0;
+    this.leafNode = null;
+    this.separatorNode = null;
+  }
 }
 
 function piecesOf(text) {
-  const collapsed = collapse(text);
-  if (collapsed === '') return [];
   const out = [];
-  for (const word of collapsed.split(' ')) {
-    if (PLAIN_WORD.test(word)) {
-      out.push(newPiece(word, false));
+  const length = text.length;
+  let i = 0;
+  while (i < length) {
+    const first = text.charCodeAt(i);
+    if (first < 128 && CHAR_KIND[first] === SPACE) {
+      i++;
       continue;
     }
-    let start = 0;
-    for (const end of breakOpportunities(word)) {
-      out.push(newPiece(word.slice(start, end), true));
-      start = end;
+    const start = i;
+    let plain = true;
+    for (; i < length; i++) {
+      const code = text.charCodeAt(i);
+      const kind = code < 128 ? CHAR_KIND[code] : 0;
+      if (kind === SPACE) break;
+      if (kind !== PLAIN) plain = false;
     }
-    out.push(newPiece(word.slice(start), false));
+    const word = text.slice(start, i);
+    if (plain) {
+      out.push(new Piece(word, false));
+      continue;
+    }
+    let from = 0;
+    for (const end of breakOpportunities(word)) {
+      out.push(new Piece(word.slice(from, end), true));
+      from = end;
+    }
+    out.push(new Piece(from === 0 ? word : word.slice(from), false));
   }
   return out;
 }
 
-// How a paragraph spaces its pieces: the row's column gap, and the right
-// margins of the pieces that join the next one and of those before a space.
-// Most paragraphs take the space's width as the gap, and a joining piece
-// takes it back with a negative margin. A paragraph whose pieces mostly join
-// (Chinese or Japanese with a few spaces) has no gap, and a piece before a
-// space holds it as its margin.
-// DEVIATION: the flex line counts a piece's margin where it ends a line, so
-// a line may run past the paragraph's width by less than a space where it
-// ends at a joining piece (in a paragraph with the gap), or end one piece
-// early where the space after its last piece does not fit (in one without),
-// where CSS lets the space hang.
-function spacingOf(pieces, spaceWidth) {
+// How a paragraph spaces its pieces: the row's column gap, whether joins are
+// separator items, and the right margins of the pieces that join the next
+// one and of those before a space.
+//
+// A left-aligned paragraph with spaces takes the space's width as the gap,
+// and after a piece that joins the next one comes a separator: an empty item
+// whose margins add up to twice the gap less, so that the gaps before and
+// after it and its margins cancel. The flex line then breaks where CSS
+// breaks: it counts every piece with its own width (the line may end at any
+// piece, where CSS counts it whole), and the separator, taking the line back
+// by a gap, always fits after its piece, so it never starts a line, where it
+// would move the line's first piece. So that it fits after a piece wider
+// than the line too, a joining piece is a wrapper no wider than the line for
+// the count (see JOINED_WRAPPER). A line that ends at a separator counts a
+// gap less than its pieces take, which moves no piece at the line's start.
+//
+// Aligned otherwise, that gap would move the line, so there a joining piece
+// takes the gap back with a negative margin instead. A paragraph whose
+// pieces mostly join (Chinese or Japanese with a few spaces) then has no
+// gap, and a piece before a space holds it as its margin.
+// DEVIATION: centred, right-aligned and justified, the flex line counts a
+// piece's margin where it ends a line, so a line may run past the
+// paragraph's width by less than a space where it ends at a joining piece
+// (in a paragraph with the gap), or end one piece early where the space
+// after its last piece does not fit (in one without), where CSS lets the
+// space hang.
+function spacingOf(pieces, spaceWidth, align) {
   let spaces = 0;
   let joins = 0;
   let narrow = false;
@@ -157,11 +198,12 @@ function spacingOf(pieces, spaceWidth) {
       narrow ||= pieces[i].width < spaceWidth;
     }
   }
-  if (spaces === 0 || spaceWidth === 0) return { gap: 0, join: 0, space: 0 };
+  if (spaces === 0 || spaceWidth === 0) return { gap: 0, join: 0, space: 0, separated: false };
+  if (align === 'left') return { gap: spaceWidth, join: 0, space: 0, separated: true };
   // A margin is taken out of the content (see setMargins), which a piece
   // narrower than the space does not have.
-  if (joins > spaces && !narrow) return { gap: 0, join: 0, space: spaceWidth };
-  return { gap: spaceWidth, join: -spaceWidth, space: 0 };
+  if (joins > spaces && !narrow) return { gap: 0, join: 0, space: spaceWidth, separated: false };
+  return { gap: spaceWidth, join: -spaceWidth, space: 0, separated: false };
 }
 
 // A piece with a margin has its width as its flex basis and its width less
@@ -180,9 +222,27 @@ const contentWidth = (piece) => piece.width - piece.margin;
 // Text 7.1 puts an overflowing line, while its leaf keeps its own width.
 // A leaf's automatic minimum width is its content width (CSS Flexbox 4.5),
 // so the default style keeps a piece from shrinking.
-const SPACED_ROW = {};
-const SPACED_WRAPPER = { flexShrink: 1, minWidth: { value: 0, unit: 'px' }, flexDirection: 'row', flexWrap: 'wrap', alignItems: 'flex-start', alignContent: 'flex-start' };
-const SPACED_LEAF = { flexShrink: 0 };
+// Every piece of a kind shares one frozen style object.
+const SPACED_ROW = Object.freeze({});
+const SPACED_WRAPPER = deepFreeze({ flexShrink: 1, minWidth: { value: 0, unit: 'px' }, flexDirection: 'row', flexWrap: 'wrap', alignItems: 'flex-start', alignContent: 'flex-start' });
+const SPACED_LEAF = Object.freeze({ flexShrink: 0 });
+// A joining piece of a paragraph with separators: a wrapper whose width for
+// the flex line is at most the line's, so that the separator after it fits
+// on its line even where the piece is wider; its leaf keeps its own width.
+// A percentage of an indefinite width counts as none, so the piece's
+// min-content and max-content contributions stay its width.
+const JOINED_WRAPPER = deepFreeze({ flexShrink: 0, maxWidth: { value: 100, unit: '%' } });
+
+function deepFreeze(style) {
+  for (const value of Object.values(style)) if (isObject(value)) Object.freeze(value);
+  return Object.freeze(style);
+}
+
+// The separators of a paragraph whose gap is `gap`: their style, the same
+// object for all of them.
+function separatorOf(gap) {
+  return { gap, style: deepFreeze({ flexShrink: 0, margin: { left: -gap, right: -gap } }) };
+}
 
 function rowStyle(piece, wrapped) {
   if (piece.margin === 0) return wrapped ? SPACED_WRAPPER : SPACED_ROW;
@@ -231,16 +291,16 @@ const sameJSON = (a, b) => JSON.stringify(a) === JSON.stringify(b);
  */
 function measurePieces(text, measure, old) {
   const pieces = piecesOf(text);
+  // The widths measured in this call, then those of `old` by text.
   const widths = new Map();
   let known = null;
-  const reuse = (i, piece) => {
-    for (const k of [i, i - 1, i + 1]) if (old[k] !== undefined && old[k].text === piece.text) return old[k].width;
-    if (known === null) known = new Map(old.map((o) => [o.text, o.width]));
-    return known.get(piece.text);
-  };
   for (let i = 0; i < pieces.length; i++) {
     const piece = pieces[i];
-    let width = old === null ? undefined : reuse(i, piece);
+    let width = old === null ? undefined : oldWidth(old, i, piece.text);
+    if (width === undefined && old !== null) {
+      if (known === null) known = new Map(old.map((o) => [o.text, o.width]));
+      width = known.get(piece.text);
+    }
     if (width === undefined) width = widths.get(piece.text);
     if (width === undefined) {
       width = measured(measure, piece.text);
@@ -249,6 +309,14 @@ function measurePieces(text, measure, old) {
     piece.width = width;
   }
   return pieces;
+}
+
+// The width of the old piece of the same text at `i` or one place off.
+function oldWidth(old, i, text) {
+  if (i < old.length && old[i].text === text) return old[i].width;
+  if (i > 0 && i - 1 < old.length && old[i - 1].text === text) return old[i - 1].width;
+  if (i + 1 < old.length && old[i + 1].text === text) return old[i + 1].width;
+  return undefined;
 }
 
 /**
@@ -260,16 +328,17 @@ function createText(tree, text, options) {
   checkText(text);
   const opts = readOptions(options, null);
   const pieces = measurePieces(text, opts.measure, null);
-  const spacing = spacingOf(pieces, opts.spaceWidth);
+  const spacing = spacingOf(pieces, opts.spaceWidth, opts.align);
   const style = paragraphStyle(opts, spacing.gap);
   const id = styled(() => tree.createNode(style));
   const paragraph = {
     id,
     text,
     options: opts,
-    styleKey: JSON.stringify(style),
+    style, // the paragraph node's style as last set
     spacing,
     wrapped: wrappedFor(opts.align),
+    separator: spacing.separated ? separatorOf(spacing.gap) : null, // see separatorOf; null without separators
     pieces: [],
     laidLineHeight: opts.lineHeight, // the line height that the pieces' leaves have
     filler: null,
@@ -327,17 +396,20 @@ function updateText(tree, id, changes) {
     paragraph.busy = false;
   }
   tree.getChildCount(id); // the paragraph's node must still be in the tree
-  const spacing = spacingOf(pieces, opts.spaceWidth);
+  const spacing = spacingOf(pieces, opts.spaceWidth, opts.align);
   if (opts.style !== paragraph.options.style || opts.align !== paragraph.options.align || spacing.gap !== paragraph.spacing.gap) {
     const style = paragraphStyle(opts, spacing.gap);
-    const styleKey = JSON.stringify(style);
-    if (styleKey !== paragraph.styleKey) styled(() => tree.setStyle(id, style));
-    paragraph.styleKey = styleKey;
+    if (!sameJSON(style, paragraph.style)) styled(() => tree.setStyle(id, style));
+    paragraph.style = style;
   }
+  // Pieces of another kind of node are made anew.
   const wrapped = wrappedFor(opts.align);
-  if (wrapped !== paragraph.wrapped) {
+  const separated = spacing.separated;
+  const sameSeparators = separated ? paragraph.separator !== null && paragraph.separator.gap === spacing.gap : paragraph.separator === null;
+  if (wrapped !== paragraph.wrapped || !sameSeparators) {
     removePieces(tree, paragraph, 0, paragraph.pieces.length);
     paragraph.wrapped = wrapped;
+    paragraph.separator = separated ? separatorOf(spacing.gap) : null;
   }
   paragraph.text = text;
   paragraph.options = opts;
@@ -350,49 +422,56 @@ function updateText(tree, id, changes) {
 // nodes in order, restyled or resized only where they differ. A change of
 // the line height reaches every piece.
 function applyPieces(tree, paragraph, pieces) {
-  const { id, wrapped } = paragraph;
+  const { id } = paragraph;
   const lineHeight = paragraph.options.lineHeight;
   setMargins(pieces, paragraph.spacing);
   const old = paragraph.pieces;
   const { laidLineHeight } = paragraph;
   paragraph.laidLineHeight = lineHeight;
   if (old.length === 0) {
-    for (let i = 0; i < pieces.length; i++) {
-      makePiece(tree, pieces[i], lineHeight, wrapped);
-      tree.insertChild(id, pieces[i].node, i);
-    }
+    for (let i = 0, child = 0; i < pieces.length; i++) child = makePiece(tree, paragraph, pieces[i], lineHeight, child);
     paragraph.pieces = pieces;
     updateFiller(tree, paragraph);
     return;
   }
   // With the line height as it was, equal pieces keep their nodes as they are.
   const settled = laidLineHeight === lineHeight;
-  const same = (a, b) => settled && a.text === b.text && a.margin === b.margin && a.width === b.width;
+  const same = (a, b) => settled && a.text === b.text && a.margin === b.margin && a.width === b.width && a.join === b.join;
   let head = 0;
   while (head < old.length && head < pieces.length && same(old[head], pieces[head])) head++;
   let tail = 0;
   while (tail < old.length - head && tail < pieces.length - head && same(old[old.length - 1 - tail], pieces[pieces.length - 1 - tail])) tail++;
   const reused = Math.min(old.length, pieces.length) - head - tail;
-  for (let i = 0; i < head; i++) adopt(pieces[i], old[i]);
+  // The index among the paragraph's children of the next piece's node.
+  let child = head;
+  for (let i = 0; i < head; i++) {
+    adopt(pieces[i], old[i]);
+    if (old[i].separatorNode !== null) child++;
+  }
   for (let k = 1; k <= tail; k++) adopt(pieces[pieces.length - k], old[old.length - k]);
+  const { wrapped } = paragraph;
   for (let k = 0; k < reused; k++) {
     const piece = pieces[head + k];
     const before = old[head + k];
+    if (paragraph.separator !== null && piece.join !== before.join) {
+      // A joining piece and one that does not are nodes of other kinds.
+      removeNodes(tree, before);
+      child = makePiece(tree, paragraph, piece, lineHeight, child);
+      continue;
+    }
     adopt(piece, before);
+    child += piece.separatorNode === null ? 1 : 2;
     if (piece.margin !== before.margin || (piece.margin !== 0 && piece.width !== before.width)) {
       tree.setStyle(piece.node, rowStyle(piece, wrapped));
       if (wrapped) tree.setStyle(piece.leafNode, leafStyle(piece));
     }
     if (contentWidth(piece) !== contentWidth(before) || lineHeight !== laidLineHeight) {
-      tree.setTextDimensions(wrapped ? piece.leafNode : piece.node, contentWidth(piece), lineHeight);
+      tree.setTextDimensions(piece.leafNode === null ? piece.node : piece.leafNode, contentWidth(piece), lineHeight);
     }
   }
   // Old nodes beyond those reused go; new pieces beyond them are made.
   removePieces(tree, paragraph, head + reused, old.length - tail);
-  for (let i = head + reused; i < pieces.length - tail; i++) {
-    makePiece(tree, pieces[i], lineHeight, wrapped);
-    tree.insertChild(id, pieces[i].node, i);
-  }
+  for (let i = head + reused; i < pieces.length - tail; i++) child = makePiece(tree, paragraph, pieces[i], lineHeight, child);
   paragraph.pieces = pieces;
   updateFiller(tree, paragraph);
 }
@@ -400,27 +479,45 @@ function applyPieces(tree, paragraph, pieces) {
 function adopt(piece, before) {
   piece.node = before.node;
   piece.leafNode = before.leafNode;
+  piece.separatorNode = before.separatorNode;
 }
 
-function makePiece(tree, piece, lineHeight, wrapped) {
-  piece.node = tree.createNode(rowStyle(piece, wrapped));
-  if (!wrapped) {
-    tree.setTextDimensions(piece.node, contentWidth(piece), lineHeight);
-    return;
+// Makes the nodes of a piece and inserts them as the paragraph's children
+// from index `child` on; returns the index after them.
+function makePiece(tree, paragraph, piece, lineHeight, child) {
+  const { id, wrapped, separator } = paragraph;
+  if (separator !== null && piece.join) {
+    piece.node = tree.createNode(JOINED_WRAPPER);
+    piece.leafNode = tree.createNode(SPACED_LEAF);
+    tree.setTextDimensions(piece.leafNode, piece.width, lineHeight);
+    tree.insertChild(piece.node, piece.leafNode, 0);
+    tree.insertChild(id, piece.node, child);
+    piece.separatorNode = tree.createNode(separator.style);
+    tree.insertChild(id, piece.separatorNode, child + 1);
+    return child + 2;
   }
-  piece.leafNode = tree.createNode(leafStyle(piece));
-  tree.setTextDimensions(piece.leafNode, contentWidth(piece), lineHeight);
-  tree.insertChild(piece.node, piece.leafNode, 0);
+  piece.node = tree.createNode(rowStyle(piece, wrapped));
+  if (wrapped) {
+    piece.leafNode = tree.createNode(leafStyle(piece));
+    tree.setTextDimensions(piece.leafNode, contentWidth(piece), lineHeight);
+    tree.insertChild(piece.node, piece.leafNode, 0);
+  } else {
+    tree.setTextDimensions(piece.node, contentWidth(piece), lineHeight);
+  }
+  tree.insertChild(id, piece.node, child);
+  return child + 1;
+}
+
+function removeNodes(tree, piece) {
+  if (piece.leafNode !== null) tree.removeNode(piece.leafNode);
+  if (piece.separatorNode !== null) tree.removeNode(piece.separatorNode);
+  tree.removeNode(piece.node);
 }
 
 // Removes the nodes of the paragraph's pieces from `from` to `to` (not
 // included); the caller replaces the paragraph's piece list.
 function removePieces(tree, paragraph, from, to) {
-  for (let i = from; i < to; i++) {
-    const piece = paragraph.pieces[i];
-    if (piece.leafNode !== null) tree.removeNode(piece.leafNode);
-    tree.removeNode(piece.node);
-  }
+  for (let i = from; i < to; i++) removeNodes(tree, paragraph.pieces[i]);
   if (from === 0 && to === paragraph.pieces.length) paragraph.pieces = [];
 }
 
@@ -439,6 +536,7 @@ function updateFiller(tree, paragraph) {
     paragraph.filler.style = style;
     tree.removeChild(paragraph.id, paragraph.filler.node);
   }
+  // Justified paragraphs have no separators: the filler follows the pieces.
   tree.insertChild(paragraph.id, paragraph.filler.node, paragraph.pieces.length);
 }
 
@@ -481,10 +579,10 @@ function removeText(tree, id) {
 
 // The right margins that a text's pieces get, for the tests that tell the
 // known difference of the margins from faults.
-function marginsOf(text, widthOf, spaceWidth) {
+function marginsOf(text, widthOf, spaceWidth, align) {
   const pieces = piecesOf(text);
   for (const piece of pieces) piece.width = widthOf(piece.text);
-  setMargins(pieces, spacingOf(pieces, spaceWidth));
+  setMargins(pieces, spacingOf(pieces, spaceWidth, align));
   return pieces.map((piece) => piece.margin);
 }
 

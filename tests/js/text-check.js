@@ -86,10 +86,11 @@ const FIELDS = ['x', 'y', 'width', 'height'];
 // it is on ends with a piece that has one or before one that has one (which
 // our line left for the next); or, justified, the line holds a join (the row
 // spreads the free space between joined pieces too). Any other first
-// difference is a failure.
+// difference is a failure, and so is every difference in a left-aligned
+// paragraph, whose joins are separators and whose pieces have no margins.
 function joinDeviation(node, ours, theirs) {
   const joins = piecesOf(node.text).map((piece) => piece.join);
-  const margins = marginsOf(node.text, (text) => node.widths[text], node.widths[' ']);
+  const margins = marginsOf(node.text, (text) => node.widths[text], node.widths[' '], node.align ?? 'left');
   // The first piece that is off by more than the 1 px of width drift.
   const off = (piece, i, field, j) => {
     const d = Math.abs(piece[field] - theirs[i].expected[j]);

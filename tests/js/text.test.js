@@ -146,12 +146,52 @@ test('editing keeps the id and the place, and touches only the changed pieces', 
   assert.deepEqual(textLayout(tree, id), textLayout(fresh, again));
 });
 
+test('an edit that turns pieces into joining ones or back, or adds or drops separators, lays out as a fresh paragraph', () => {
+  // [text and options made, changes]: each change of a piece from one that
+  // joins the next (a wrapper and a separator in a left-aligned paragraph)
+  // to one that does not, in place and at either end, and of what decides
+  // whether the paragraph has separators at all.
+  const cases = [
+    ['a bb c', { text: 'a well-known c' }],
+    ['a well-known c', { text: 'a bb c' }],
+    ['x-ray one two', { text: 'one x-ray two' }],
+    ['a x-ray b c', { text: 'z x-ray q-r c' }],
+    ['x-ray b c', { text: 'x-ray q-r c' }],
+    ['x-ray c', { text: 'x-ray new words c' }],
+    ['a well-known', { text: 'a well- known' }],
+    ['a well- known', { text: 'a well-known' }],
+    ['one two x-ray', { text: 'one two xray' }],
+    ['well-known', { text: 'well-known words' }],
+    ['well-known words', { text: 'well-known' }],
+    ['well-known words here', { align: 'center' }],
+    ['well-known words here', { align: 'justify', text: 'words well-known here' }],
+    [['well-known words here', { align: 'right' }], { align: 'left' }],
+    ['日本語の文 and more', { spaceWidth: 4 }],
+    ['日本語の文 and more', { spaceWidth: 0 }],
+    ['a well-known c', { lineHeight: 13 }],
+    ['a well-known c', { measure: (text) => text.length * 7 }],
+    [['a bb c', { align: 'center' }], { text: 'a well-known c' }],
+  ];
+  for (const [made, change] of cases) {
+    const [text, extra] = Array.isArray(made) ? made : [made, {}];
+    const tree = new LayoutTree();
+    const id = createText(tree, text, { ...OPTIONS, ...extra });
+    tree.computeLayout(id, 60);
+    updateText(tree, id, change);
+    const fresh = new LayoutTree();
+    const other = createText(fresh, change.text ?? text, { ...OPTIONS, ...extra, ...change });
+    const label = JSON.stringify([made, change]);
+    assert.equal(tree.getChildCount(id), fresh.getChildCount(other), label);
+    for (const width of [0, 25, 60, 500]) assert.deepEqual(laidOut(tree, id, width), laidOut(fresh, other, width), `${label} at ${width}`);
+  }
+});
+
 test('after any run of edits a paragraph lays out as a fresh one with the same text and options', () => {
   const words = ['a', 'bb', 'well-known', 'ccc', '日本語', 'x-ray', 'dddddddddddddd', 'e'];
   let seed = 7;
   const next = (n) => {
     seed = (seed * 1103515245 + 12345) % 2147483648;
-    return seed % n;
+    return (seed >>> 8) % n; // the low bits of this generator repeat with a short period
   };
   const tree = new LayoutTree();
   const id = createText(tree, 'start', OPTIONS);
@@ -245,7 +285,7 @@ test('any string, lone surrogates and controls included, makes pieces that hold 
   let seed = 99;
   const next = (n) => {
     seed = (seed * 1103515245 + 12345) % 2147483648;
-    return seed % n;
+    return (seed >>> 8) % n; // the low bits of this generator repeat with a short period
   };
   const ranges = [[0x20, 0x7f], [0x0, 0x20], [0xa0, 0x2000], [0x2000, 0x2070], [0x3000, 0x3100], [0x4e00, 0x4e40], [0xac00, 0xac40], [0xd800, 0xe000], [0xfe00, 0xff70]];
   const tree = new LayoutTree();
