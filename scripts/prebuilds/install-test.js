@@ -81,7 +81,7 @@ function withoutNativeBinaries(tarball) {
   for (const name of fs.readdirSync(prebuilds)) {
     if (name !== 'wasm32-wasi') fs.rmSync(path.join(prebuilds, name), { recursive: true });
   }
-  const packed = JSON.parse(run('npm', ['pack', '--json', '--pack-destination', dir], { cwd: path.join(dir, 'package') }).stdout);
+  const packed = JSON.parse(run('npm', ['pack', '--json', '--ignore-scripts', '--pack-destination', dir], { cwd: path.join(dir, 'package') }).stdout);
   return path.join(dir, packed[0].filename);
 }
 
