@@ -19,8 +19,8 @@ struct AxisSizing {
   std::optional<float> known;
   std::optional<float> min, max;
 };
-AxisSizing axis_sizing(std::optional<float> known, bool content_sized, Length size, Length min, Length max,
-                       std::optional<float> basis, float padding_border) {
+inline AxisSizing axis_sizing(std::optional<float> known, bool content_sized, Length size, Length min, Length max,
+                              std::optional<float> basis, float padding_border) {
   AxisSizing axis{known, std::nullopt, std::nullopt};
   if (known || content_sized) return axis;
   axis.min = resolve(min, basis);
@@ -59,8 +59,8 @@ PAVONA_OWN_FRAME void write_own_layout(LayoutContext& context, NodeIndex node, c
   written.unrounded.height = output.size.height;
   written.unrounded.content_width = output.content_size.width;
   written.unrounded.content_height = output.content_size.height;
-  written.unrounded.padding = resolve(written.style().padding, input.parent_size.width);
-  written.unrounded.border = resolve(written.style().border, input.parent_size.width);
+  written.unrounded.padding = shared_padding(written.style(), input.parent_size.width);
+  written.unrounded.border = shared_border(written.style(), input.parent_size.width);
   if (computed) {
     forget_rounding(written);
   } else {
@@ -195,8 +195,10 @@ float leaf_content_offset(const Style& style, float free_space) {
 LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
   const Node& data = context.store()[node];
   const Style& style = data.style();
-  const Edges<float> edges = padding_and_border(style, input.parent_size.width);
-  const Size<float> padding_border = sum(edges);
+  const FixedBoxEdges& fixed = StylePool::fixed_edges(style);
+  const Edges<float> edges = fixed.fixed ? padding_and_border(fixed.padding, fixed.border)
+                                         : padding_and_border(style, input.parent_size.width);
+  const Size<float> padding_border = fixed.fixed ? fixed.padding_border : sum(edges);
   const AxisSizing width =
       axis_sizing(input.known_dimensions.width, input.content_sized.width, style.size.width, style.min_size.width,
                   style.max_size.width, input.parent_size.width, padding_border.width);

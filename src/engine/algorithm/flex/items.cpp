@@ -35,7 +35,7 @@ PAVONA_OWN_FRAME void add_item(std::vector<FlexItem>& items, const FlexContainer
   margin(row ? margins.top : margins.left, item.margin_cross_before, item.auto_cross_before);
   margin(row ? margins.bottom : margins.right, item.margin_cross_after, item.auto_cross_after);
 
-  const Size<float> padding_border = sum(padding_and_border(style, basis));
+  const Size<float> padding_border = shared_padding_border_sum(style, basis);
   item.padding_border_main = main_of(padding_border, row);
   item.padding_border_cross = cross_of(padding_border, row);
   // Negative or NaN factors are invalid in CSS; they act as 0.
