@@ -177,5 +177,65 @@ TEST(StylePool, FixedEdgesGiveWhatResolvingGives) {
   }
 }
 
+// The same of a shared copy's sizes and margins: fixed exactly where no
+// percentage is among them, and then what resolving gives against any basis.
+TEST(StylePool, FixedSizesGiveWhatResolvingGives) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const auto bits = [](std::optional<float> f) {
+    return f ? std::optional<std::uint32_t>(std::bit_cast<std::uint32_t>(*f)) : std::nullopt;
+  };
+  const auto same = [&](const OptionalSize& a, const OptionalSize& b) {
+    return bits(a.width) == bits(b.width) && bits(a.height) == bits(b.height);
+  };
+  struct Case {
+    const char* name;
+    Style style;
+    bool sizes_fixed;
+    bool margins_fixed;
+  };
+  Style initial;
+  Style fixed_all;
+  fixed_all.size = {Length::fixed(10), Length::auto_()};
+  fixed_all.min_size = {Length::fixed(-3), Length::fixed(nan)};
+  fixed_all.max_size = {Length::auto_(), Length::fixed(inf)};
+  fixed_all.margin = {Length::fixed(1), Length::auto_(), Length::fixed(-2.5f), Length::fixed(nan)};
+  Style percent_size = fixed_all;
+  percent_size.max_size.width = Length::percent(0.5f);
+  Style percent_margin = fixed_all;
+  percent_margin.margin.bottom = Length::percent(0.1f);
+  const Case cases[] = {
+      {"initial", initial, true, true},
+      {"fixed, auto, negative, NaN, infinity", fixed_all, true, true},
+      {"a percentage max width", percent_size, false, true},
+      {"a percentage margin", percent_margin, true, false},
+  };
+  const std::optional<float> bases[] = {std::nullopt, 0.0f, 333.3f, -5.0f, nan, inf};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StylePool pool;
+    const Style* shared = pool.acquire(c.style);
+    const FixedSizes& sizes = StylePool::fixed_sizes(*shared);
+    EXPECT_EQ(sizes.sizes_fixed, c.sizes_fixed);
+    EXPECT_EQ(sizes.margins_fixed, c.margins_fixed);
+    for (const std::optional<float> basis : bases) {
+      const OptionalSize parent{basis, basis};
+      if (sizes.sizes_fixed) {
+        EXPECT_TRUE(same(sizes.size, resolve(c.style.size, parent)));
+        EXPECT_TRUE(same(sizes.min_size, resolve(c.style.min_size, parent)));
+        EXPECT_TRUE(same(sizes.max_size, resolve(c.style.max_size, parent)));
+      }
+      if (sizes.margins_fixed) {
+        const Edges<float> margin = resolve_margin(c.style.margin, basis);
+        EXPECT_EQ(bits(sizes.margin.left), bits(margin.left));
+        EXPECT_EQ(bits(sizes.margin.right), bits(margin.right));
+        EXPECT_EQ(bits(sizes.margin.top), bits(margin.top));
+        EXPECT_EQ(bits(sizes.margin.bottom), bits(margin.bottom));
+      }
+    }
+    pool.release(shared);
+  }
+}
+
 }  // namespace
 }  // namespace pavona::engine

@@ -98,6 +98,22 @@ FixedBoxEdges fixed_edges_of(const Style& style) {
   return edges;
 }
 
+FixedSizes fixed_sizes_of(const Style& style) {
+  FixedSizes sizes;
+  const auto fixed = [](Length length) { return length.kind != Length::Kind::Percent; };
+  const auto both = [&](const Size<Length>& size) { return fixed(size.width) && fixed(size.height); };
+  sizes.sizes_fixed = both(style.size) && both(style.min_size) && both(style.max_size);
+  if (sizes.sizes_fixed) {
+    sizes.size = resolve(style.size, OptionalSize{});
+    sizes.min_size = resolve(style.min_size, OptionalSize{});
+    sizes.max_size = resolve(style.max_size, OptionalSize{});
+  }
+  const Edges<Length>& margin = style.margin;
+  sizes.margins_fixed = fixed(margin.left) && fixed(margin.right) && fixed(margin.top) && fixed(margin.bottom);
+  if (sizes.margins_fixed) sizes.margin = resolve_margin(margin, std::nullopt);
+  return sizes;
+}
+
 }  // namespace
 
 StylePool::~StylePool() {
@@ -119,7 +135,7 @@ const Style* StylePool::acquire(const Style& style) {
   if (2 * (count_ + 1) > table_.size()) grow();
   std::size_t place = home_of(hash);
   while (table_[place] != nullptr) place = (place + 1) & (table_.size() - 1);
-  table_[place] = new Entry{style, fixed_edges_of(style), 1, hash};
+  table_[place] = new Entry{style, fixed_edges_of(style), fixed_sizes_of(style), 1, hash};
   ++count_;
   return &table_[place]->style;
 }

@@ -17,6 +17,15 @@ struct FixedBoxEdges {
   Size<float> padding_border;  // padding plus border, left and right, top and bottom
 };
 
+// The same of its sizes and margins: sizes that are auto or fixed resolve
+// alike against every basis, and so do margins, auto counting as 0.
+struct FixedSizes {
+  bool sizes_fixed = false;  // size, min and max size
+  Size<std::optional<float>> size, min_size, max_size;
+  bool margins_fixed = false;
+  Edges<float> margin;
+};
+
 // Nodes that have identical styles (documents repeat a few dozen styles over
 // thousands of nodes) share one copy. Two styles are identical when every
 // field has the same bits: 0 and -0 stay apart, and a NaN matches a NaN of
@@ -36,6 +45,7 @@ class StylePool {
   void release(const Style* style);
   // The fixed edges of a shared copy (one that acquire returned).
   static const FixedBoxEdges& fixed_edges(const Style& shared);
+  static const FixedSizes& fixed_sizes(const Style& shared);
 
   std::size_t distinct_count() const { return count_; }
   // The bytes of the table and of every shared copy.
@@ -45,6 +55,7 @@ class StylePool {
   struct Entry {
     Style style;  // first: a style's address is its entry's
     FixedBoxEdges edges;
+    FixedSizes sizes;
     std::uint32_t users = 0;
     std::uint32_t hash = 0;
   };
@@ -60,6 +71,9 @@ class StylePool {
 
 inline const FixedBoxEdges& StylePool::fixed_edges(const Style& shared) {
   return reinterpret_cast<const Entry*>(&shared)->edges;
+}
+inline const FixedSizes& StylePool::fixed_sizes(const Style& shared) {
+  return reinterpret_cast<const Entry*>(&shared)->sizes;
 }
 
 }  // namespace pavona::engine

@@ -17,8 +17,9 @@ PAVONA_OWN_FRAME void describe_container(FlexContainer& container, const Style& 
   container.padding = shared_padding(style, input.parent_size.width);
   container.border = shared_border(style, input.parent_size.width);
   container.padding_border = shared_padding_border_sum(style, input.parent_size.width);
-  container.min_size = resolve(style.min_size, input.parent_size);
-  container.max_size = resolve(style.max_size, input.parent_size);
+  const FixedSizes& fixed = StylePool::fixed_sizes(style);
+  container.min_size = fixed.sizes_fixed ? fixed.min_size : resolve(style.min_size, input.parent_size);
+  container.max_size = fixed.sizes_fixed ? fixed.max_size : resolve(style.max_size, input.parent_size);
   if (input.content_sized.width) container.min_size.width = container.max_size.width = std::nullopt;
   if (input.content_sized.height) container.min_size.height = container.max_size.height = std::nullopt;
 }
