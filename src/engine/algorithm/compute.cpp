@@ -207,17 +207,16 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
   const FixedSizes& sizes = StylePool::fixed_sizes(style);
   const AxisSizing width =
       sizes.sizes_fixed
-          ? axis_sizing(input.known_dimensions.width, input.content_sized.width, sizes.size.width,
-                        sizes.min_size.width, sizes.max_size.width, padding_border.width)
-          : axis_sizing(input.known_dimensions.width, input.content_sized.width, style.size.width,
-                        style.min_size.width, style.max_size.width, input.parent_size.width, padding_border.width);
+          ? axis_sizing(input.known_dimensions.width, input.content_sized.width, sizes.size.width, sizes.min_size.width,
+                        sizes.max_size.width, padding_border.width)
+          : axis_sizing(input.known_dimensions.width, input.content_sized.width, style.size.width, style.min_size.width,
+                        style.max_size.width, input.parent_size.width, padding_border.width);
   const AxisSizing height =
       sizes.sizes_fixed
           ? axis_sizing(input.known_dimensions.height, input.content_sized.height, sizes.size.height,
                         sizes.min_size.height, sizes.max_size.height, padding_border.height)
           : axis_sizing(input.known_dimensions.height, input.content_sized.height, style.size.height,
-                        style.min_size.height, style.max_size.height, input.parent_size.height,
-                        padding_border.height);
+                        style.min_size.height, style.max_size.height, input.parent_size.height, padding_border.height);
 
   MeasureInput measure_input{
       {minus(width.known, padding_border.width), minus(height.known, padding_border.height)},
