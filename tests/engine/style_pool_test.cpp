@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/algorithm/box.h"
 #include "pavona_layout/engine.h"
 
 namespace pavona::engine {
@@ -123,6 +124,117 @@ TEST(StylePool, EditsOfASharedStyleChangeOneNode) {
   tree.set_style(again, with_width(10));
   EXPECT_EQ(tree.style(again), with_width(10));
   EXPECT_EQ(tree.style(nodes[0]), with_width(20));
+}
+
+// A shared copy's fixed edges stand for resolving its padding and border:
+// they must give the very bits that resolving gives against any basis, and
+// exist only where no percentage makes the basis matter.
+TEST(StylePool, FixedEdgesGiveWhatResolvingGives) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  const auto same = [&](const Edges<float>& a, const Edges<float>& b) {
+    return bits(a.left) == bits(b.left) && bits(a.right) == bits(b.right) && bits(a.top) == bits(b.top) &&
+           bits(a.bottom) == bits(b.bottom);
+  };
+  struct Case {
+    const char* name;
+    Edges<LengthPercentage> padding;
+    Edges<LengthPercentage> border;
+    bool fixed;
+  };
+  const auto px = [](float v) { return LengthPercentage::fixed(v); };
+  const auto all = [](LengthPercentage l) { return Edges<LengthPercentage>{l, l, l, l}; };
+  const Case cases[] = {
+      {"initial", all(px(0)), all(px(0)), true},
+      {"mixed sides", {px(1), px(2.5f), px(3), px(4)}, {px(0.25f), px(6), px(7), px(8)}, true},
+      {"negative widths act as 0", {px(-1), px(-0.0f), px(3), px(4)}, all(px(-2)), true},
+      {"NaN and infinities pass", {px(nan), px(inf), px(-inf), px(1)}, all(px(1e30f)), true},
+      {"percent padding", {LengthPercentage::percent(0.1f), px(0), px(0), px(0)}, all(px(1)), false},
+      {"percent border", all(px(1)), {px(0), px(0), px(0), LengthPercentage::percent(0.2f)}, false},
+  };
+  const std::optional<float> bases[] = {std::nullopt, 0.0f, 333.3f, -5.0f, nan, inf};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StylePool pool;
+    Style style;
+    style.padding = c.padding;
+    style.border = c.border;
+    const Style* shared = pool.acquire(style);
+    const FixedBoxEdges& edges = StylePool::fixed_edges(*shared);
+    EXPECT_EQ(edges.fixed, c.fixed);
+    for (const std::optional<float> basis : bases) {
+      const Edges<float> padding = resolve(style.padding, basis);
+      const Edges<float> border = resolve(style.border, basis);
+      const Size<float> sum_of_edges = sum(padding_and_border(style, basis));
+      EXPECT_TRUE(same(shared_padding(*shared, basis), padding));
+      EXPECT_TRUE(same(shared_border(*shared, basis), border));
+      const Size<float> shared_sum = shared_padding_border_sum(*shared, basis);
+      EXPECT_EQ(bits(shared_sum.width), bits(sum_of_edges.width));
+      EXPECT_EQ(bits(shared_sum.height), bits(sum_of_edges.height));
+    }
+    pool.release(shared);
+  }
+}
+
+// The same of a shared copy's sizes and margins: fixed exactly where no
+// percentage is among them, and then what resolving gives against any basis.
+TEST(StylePool, FixedSizesGiveWhatResolvingGives) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const auto bits = [](std::optional<float> f) {
+    return f ? std::optional<std::uint32_t>(std::bit_cast<std::uint32_t>(*f)) : std::nullopt;
+  };
+  const auto same = [&](const OptionalSize& a, const OptionalSize& b) {
+    return bits(a.width) == bits(b.width) && bits(a.height) == bits(b.height);
+  };
+  struct Case {
+    const char* name;
+    Style style;
+    bool sizes_fixed;
+    bool margins_fixed;
+  };
+  Style initial;
+  Style fixed_all;
+  fixed_all.size = {Length::fixed(10), Length::auto_()};
+  fixed_all.min_size = {Length::fixed(-3), Length::fixed(nan)};
+  fixed_all.max_size = {Length::auto_(), Length::fixed(inf)};
+  fixed_all.margin = {Length::fixed(1), Length::auto_(), Length::fixed(-2.5f), Length::fixed(nan)};
+  Style percent_size = fixed_all;
+  percent_size.max_size.width = Length::percent(0.5f);
+  Style percent_margin = fixed_all;
+  percent_margin.margin.bottom = Length::percent(0.1f);
+  const Case cases[] = {
+      {"initial", initial, true, true},
+      {"fixed, auto, negative, NaN, infinity", fixed_all, true, true},
+      {"a percentage max width", percent_size, false, true},
+      {"a percentage margin", percent_margin, true, false},
+  };
+  const std::optional<float> bases[] = {std::nullopt, 0.0f, 333.3f, -5.0f, nan, inf};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StylePool pool;
+    const Style* shared = pool.acquire(c.style);
+    const FixedSizes& sizes = StylePool::fixed_sizes(*shared);
+    EXPECT_EQ(sizes.sizes_fixed, c.sizes_fixed);
+    EXPECT_EQ(sizes.margins_fixed, c.margins_fixed);
+    for (const std::optional<float> basis : bases) {
+      const OptionalSize parent{basis, basis};
+      if (sizes.sizes_fixed) {
+        EXPECT_TRUE(same(sizes.size, resolve(c.style.size, parent)));
+        EXPECT_TRUE(same(sizes.min_size, resolve(c.style.min_size, parent)));
+        EXPECT_TRUE(same(sizes.max_size, resolve(c.style.max_size, parent)));
+      }
+      if (sizes.margins_fixed) {
+        const Edges<float> margin = resolve_margin(c.style.margin, basis);
+        EXPECT_EQ(bits(sizes.margin.left), bits(margin.left));
+        EXPECT_EQ(bits(sizes.margin.right), bits(margin.right));
+        EXPECT_EQ(bits(sizes.margin.top), bits(margin.top));
+        EXPECT_EQ(bits(sizes.margin.bottom), bits(margin.bottom));
+      }
+    }
+    pool.release(shared);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/algorithm/resolve.h"
+#include "engine/store/style_pool.h"
 
 namespace pavona::engine {
 
@@ -17,6 +18,21 @@ inline Edges<float> padding_and_border(const Edges<float>& padding, const Edges<
 // width (CSS Box Model).
 inline Edges<float> padding_and_border(const Style& style, std::optional<float> basis_width) {
   return padding_and_border(resolve(style.padding, basis_width), resolve(style.border, basis_width));
+}
+
+// The same of a node's shared style (StylePool), read from the pool when no
+// percentage is among them.
+inline Edges<float> shared_padding(const Style& shared, std::optional<float> basis_width) {
+  const FixedBoxEdges& edges = StylePool::fixed_edges(shared);
+  return edges.fixed ? edges.padding : resolve(shared.padding, basis_width);
+}
+inline Edges<float> shared_border(const Style& shared, std::optional<float> basis_width) {
+  const FixedBoxEdges& edges = StylePool::fixed_edges(shared);
+  return edges.fixed ? edges.border : resolve(shared.border, basis_width);
+}
+inline Size<float> shared_padding_border_sum(const Style& shared, std::optional<float> basis_width) {
+  const FixedBoxEdges& edges = StylePool::fixed_edges(shared);
+  return edges.fixed ? edges.padding_border : sum(padding_and_border(shared, basis_width));
 }
 
 // The content-box size of a border-box size, never negative.

@@ -19,16 +19,21 @@ struct AxisSizing {
   std::optional<float> known;
   std::optional<float> min, max;
 };
-AxisSizing axis_sizing(std::optional<float> known, bool content_sized, Length size, Length min, Length max,
-                       std::optional<float> basis, float padding_border) {
+// The same from the style's size, min and max already resolved.
+inline AxisSizing axis_sizing(std::optional<float> known, bool content_sized, std::optional<float> size,
+                              std::optional<float> min, std::optional<float> max, float padding_border) {
   AxisSizing axis{known, std::nullopt, std::nullopt};
   if (known || content_sized) return axis;
-  axis.min = resolve(min, basis);
-  axis.max = resolve(max, basis);
-  if (const std::optional<float> styled = resolve(size, basis)) {
-    axis.known = std::max(clamp_size(*styled, axis.min, axis.max), padding_border);
-  }
+  axis.min = min;
+  axis.max = max;
+  if (size) axis.known = std::max(clamp_size(*size, axis.min, axis.max), padding_border);
   return axis;
+}
+inline AxisSizing axis_sizing(std::optional<float> known, bool content_sized, Length size, Length min, Length max,
+                              std::optional<float> basis, float padding_border) {
+  if (known || content_sized) return AxisSizing{known, std::nullopt, std::nullopt};
+  return axis_sizing(known, content_sized, resolve(size, basis), resolve(min, basis), resolve(max, basis),
+                     padding_border);
 }
 
 float sized_from_content(const AxisSizing& axis, float content, float padding_border) {
@@ -59,8 +64,8 @@ PAVONA_OWN_FRAME void write_own_layout(LayoutContext& context, NodeIndex node, c
   written.unrounded.height = output.size.height;
   written.unrounded.content_width = output.content_size.width;
   written.unrounded.content_height = output.content_size.height;
-  written.unrounded.padding = resolve(written.style().padding, input.parent_size.width);
-  written.unrounded.border = resolve(written.style().border, input.parent_size.width);
+  written.unrounded.padding = shared_padding(written.style(), input.parent_size.width);
+  written.unrounded.border = shared_border(written.style(), input.parent_size.width);
   if (computed) {
     forget_rounding(written);
   } else {
@@ -195,14 +200,23 @@ float leaf_content_offset(const Style& style, float free_space) {
 LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const LayoutInput& input) {
   const Node& data = context.store()[node];
   const Style& style = data.style();
-  const Edges<float> edges = padding_and_border(style, input.parent_size.width);
-  const Size<float> padding_border = sum(edges);
+  const FixedBoxEdges& fixed = StylePool::fixed_edges(style);
+  const Edges<float> edges = fixed.fixed ? padding_and_border(fixed.padding, fixed.border)
+                                         : padding_and_border(style, input.parent_size.width);
+  const Size<float> padding_border = fixed.fixed ? fixed.padding_border : sum(edges);
+  const FixedSizes& sizes = StylePool::fixed_sizes(style);
   const AxisSizing width =
-      axis_sizing(input.known_dimensions.width, input.content_sized.width, style.size.width, style.min_size.width,
-                  style.max_size.width, input.parent_size.width, padding_border.width);
+      sizes.sizes_fixed
+          ? axis_sizing(input.known_dimensions.width, input.content_sized.width, sizes.size.width, sizes.min_size.width,
+                        sizes.max_size.width, padding_border.width)
+          : axis_sizing(input.known_dimensions.width, input.content_sized.width, style.size.width, style.min_size.width,
+                        style.max_size.width, input.parent_size.width, padding_border.width);
   const AxisSizing height =
-      axis_sizing(input.known_dimensions.height, input.content_sized.height, style.size.height, style.min_size.height,
-                  style.max_size.height, input.parent_size.height, padding_border.height);
+      sizes.sizes_fixed
+          ? axis_sizing(input.known_dimensions.height, input.content_sized.height, sizes.size.height,
+                        sizes.min_size.height, sizes.max_size.height, padding_border.height)
+          : axis_sizing(input.known_dimensions.height, input.content_sized.height, style.size.height,
+                        style.min_size.height, style.max_size.height, input.parent_size.height, padding_border.height);
 
   MeasureInput measure_input{
       {minus(width.known, padding_border.width), minus(height.known, padding_border.height)},

@@ -46,15 +46,19 @@ inline LayoutCache::Key without_unread_block(LayoutCache::Key key, BlockReads re
 // heights (which break a column's lines); the container's own width and its
 // limits apply after them, and its height comes in the question as a known
 // height.
+// A shared style (StylePool) without percentages in padding, border or
+// sizes reads neither.
 inline BlockReads widths_block_reads(const Style& style) {
   using reuse_detail::any_percent;
   using reuse_detail::is_percent;
+  if (StylePool::fixed_edges(style).fixed && StylePool::fixed_sizes(style).sizes_fixed) return {false, false};
   return {any_percent(style.padding) || any_percent(style.border),
           is_percent(style.min_size.height) || is_percent(style.max_size.height)};
 }
 
 inline BlockReads block_reads(const Style& style) {
   using reuse_detail::is_percent;
+  if (StylePool::fixed_edges(style).fixed && StylePool::fixed_sizes(style).sizes_fixed) return {false, false};
   const BlockReads widths = widths_block_reads(style);
   return {widths.width || is_percent(style.size.width) || is_percent(style.min_size.width) ||
               is_percent(style.max_size.width),

@@ -7,6 +7,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "engine/algorithm/box.h"
+
 namespace pavona::engine {
 namespace {
 
@@ -80,6 +82,38 @@ std::uint32_t hash_of(const StyleWords& words) {
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
+// Resolved as every caller would resolve them: a basis changes nothing
+// without percentages.
+FixedBoxEdges fixed_edges_of(const Style& style) {
+  FixedBoxEdges edges;
+  const auto fixed = [](const Edges<LengthPercentage>& e) {
+    return e.left.kind == LengthPercentage::Kind::Fixed && e.right.kind == LengthPercentage::Kind::Fixed &&
+           e.top.kind == LengthPercentage::Kind::Fixed && e.bottom.kind == LengthPercentage::Kind::Fixed;
+  };
+  edges.fixed = fixed(style.padding) && fixed(style.border);
+  if (!edges.fixed) return edges;
+  edges.padding = resolve(style.padding, std::nullopt);
+  edges.border = resolve(style.border, std::nullopt);
+  edges.padding_border = sum(padding_and_border(edges.padding, edges.border));
+  return edges;
+}
+
+FixedSizes fixed_sizes_of(const Style& style) {
+  FixedSizes sizes;
+  const auto fixed = [](Length length) { return length.kind != Length::Kind::Percent; };
+  const auto both = [&](const Size<Length>& size) { return fixed(size.width) && fixed(size.height); };
+  sizes.sizes_fixed = both(style.size) && both(style.min_size) && both(style.max_size);
+  if (sizes.sizes_fixed) {
+    sizes.size = resolve(style.size, OptionalSize{});
+    sizes.min_size = resolve(style.min_size, OptionalSize{});
+    sizes.max_size = resolve(style.max_size, OptionalSize{});
+  }
+  const Edges<Length>& margin = style.margin;
+  sizes.margins_fixed = fixed(margin.left) && fixed(margin.right) && fixed(margin.top) && fixed(margin.bottom);
+  if (sizes.margins_fixed) sizes.margin = resolve_margin(margin, std::nullopt);
+  return sizes;
+}
+
 }  // namespace
 
 StylePool::~StylePool() {
@@ -101,7 +135,7 @@ const Style* StylePool::acquire(const Style& style) {
   if (2 * (count_ + 1) > table_.size()) grow();
   std::size_t place = home_of(hash);
   while (table_[place] != nullptr) place = (place + 1) & (table_.size() - 1);
-  table_[place] = new Entry{style, 1, hash};
+  table_[place] = new Entry{style, fixed_edges_of(style), fixed_sizes_of(style), 1, hash};
   ++count_;
   return &table_[place]->style;
 }

@@ -9,6 +9,23 @@
 
 namespace pavona::engine {
 
+// A shared style's padding and border widths worked out once, when none of
+// them is a percentage: they are then the same in every containing block.
+struct FixedBoxEdges {
+  bool fixed = false;
+  Edges<float> padding, border;
+  Size<float> padding_border;  // padding plus border, left and right, top and bottom
+};
+
+// The same of its sizes and margins: sizes that are auto or fixed resolve
+// alike against every basis, and so do margins, auto counting as 0.
+struct FixedSizes {
+  bool sizes_fixed = false;  // size, min and max size
+  Size<std::optional<float>> size, min_size, max_size;
+  bool margins_fixed = false;
+  Edges<float> margin;
+};
+
 // Nodes that have identical styles (documents repeat a few dozen styles over
 // thousands of nodes) share one copy. Two styles are identical when every
 // field has the same bits: 0 and -0 stay apart, and a NaN matches a NaN of
@@ -26,6 +43,9 @@ class StylePool {
   const Style* acquire(const Style& style);
   // One user fewer; the copy is freed with its last user.
   void release(const Style* style);
+  // The fixed edges of a shared copy (one that acquire returned).
+  static const FixedBoxEdges& fixed_edges(const Style& shared);
+  static const FixedSizes& fixed_sizes(const Style& shared);
 
   std::size_t distinct_count() const { return count_; }
   // The bytes of the table and of every shared copy.
@@ -34,6 +54,8 @@ class StylePool {
  private:
   struct Entry {
     Style style;  // first: a style's address is its entry's
+    FixedBoxEdges edges;
+    FixedSizes sizes;
     std::uint32_t users = 0;
     std::uint32_t hash = 0;
   };
@@ -46,5 +68,12 @@ class StylePool {
   std::vector<Entry*> table_;
   std::size_t count_ = 0;
 };
+
+inline const FixedBoxEdges& StylePool::fixed_edges(const Style& shared) {
+  return reinterpret_cast<const Entry*>(&shared)->edges;
+}
+inline const FixedSizes& StylePool::fixed_sizes(const Style& shared) {
+  return reinterpret_cast<const Entry*>(&shared)->sizes;
+}
 
 }  // namespace pavona::engine

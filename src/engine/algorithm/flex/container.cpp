@@ -14,11 +14,12 @@ PAVONA_OWN_FRAME void describe_container(FlexContainer& container, const Style& 
       style.flex_direction == FlexDirection::RowReverse || style.flex_direction == FlexDirection::ColumnReverse;
   container.wrap = style.flex_wrap != FlexWrap::NoWrap;
   container.wrap_reverse = style.flex_wrap == FlexWrap::WrapReverse;
-  container.padding = resolve(style.padding, input.parent_size.width);
-  container.border = resolve(style.border, input.parent_size.width);
-  container.padding_border = sum(padding_and_border(container.padding, container.border));
-  container.min_size = resolve(style.min_size, input.parent_size);
-  container.max_size = resolve(style.max_size, input.parent_size);
+  container.padding = shared_padding(style, input.parent_size.width);
+  container.border = shared_border(style, input.parent_size.width);
+  container.padding_border = shared_padding_border_sum(style, input.parent_size.width);
+  const FixedSizes& fixed = StylePool::fixed_sizes(style);
+  container.min_size = fixed.sizes_fixed ? fixed.min_size : resolve(style.min_size, input.parent_size);
+  container.max_size = fixed.sizes_fixed ? fixed.max_size : resolve(style.max_size, input.parent_size);
   if (input.content_sized.width) container.min_size.width = container.max_size.width = std::nullopt;
   if (input.content_sized.height) container.min_size.height = container.max_size.height = std::nullopt;
 }

@@ -19,13 +19,17 @@ PAVONA_OWN_FRAME bool resolve_flexible_lengths(std::span<FlexItem> items, float 
   // Step 1: the used flex factor.
   const bool growing = exceeds(inner_main, outer_hypothetical_main_sum(items, gap));
 
-  // Step 2: size inflexible items.
+  // Step 2: size inflexible items. With every item frozen the loop of
+  // step 4 ends at once and the free space goes unused.
+  bool any_flexible = false;
   for (FlexItem& item : items) {
     const float factor = growing ? item.flex_grow : item.flex_shrink;
     item.target_main_size = item.hypothetical_main_size;
     item.frozen = factor == 0 || (growing && item.flex_base_size > item.hypothetical_main_size) ||
                   (!growing && item.flex_base_size < item.hypothetical_main_size);
+    any_flexible = any_flexible || !item.frozen;
   }
+  if (!any_flexible) return false;
 
   // Step 3: the initial free space.
   auto remaining_free_space = [&] {

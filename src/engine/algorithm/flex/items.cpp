@@ -13,9 +13,10 @@ PAVONA_OWN_FRAME void add_item(std::vector<FlexItem>& items, const FlexContainer
   item.node = node;
   item.align_self = used_align_self(*container.style, style);
   const bool row = container.row;
-  const OptionalSize size = resolve(style.size, container.percent_basis);
-  const OptionalSize min = resolve(style.min_size, container.percent_basis);
-  const OptionalSize max = resolve(style.max_size, container.percent_basis);
+  const FixedSizes& fixed = StylePool::fixed_sizes(style);
+  const OptionalSize size = fixed.sizes_fixed ? fixed.size : resolve(style.size, container.percent_basis);
+  const OptionalSize min = fixed.sizes_fixed ? fixed.min_size : resolve(style.min_size, container.percent_basis);
+  const OptionalSize max = fixed.sizes_fixed ? fixed.max_size : resolve(style.max_size, container.percent_basis);
   item.size_main = main_of(size, row);
   item.size_cross = cross_of(size, row);
   item.cross_is_auto = cross_of(style.size, row).is_auto();
@@ -25,17 +26,18 @@ PAVONA_OWN_FRAME void add_item(std::vector<FlexItem>& items, const FlexContainer
   item.max_cross = cross_of(max, row);
 
   const std::optional<float> basis = container.inner.width;  // margins, padding, border: the containing block's width
-  auto margin = [&](Length length, float& value, bool& is_auto) {
-    is_auto = length.is_auto();
-    value = resolve(length, basis).value_or(0.0f);
-  };
   const Edges<Length>& margins = style.margin;
-  margin(row ? margins.left : margins.top, item.margin_main_before, item.auto_main_before);
-  margin(row ? margins.right : margins.bottom, item.margin_main_after, item.auto_main_after);
-  margin(row ? margins.top : margins.left, item.margin_cross_before, item.auto_cross_before);
-  margin(row ? margins.bottom : margins.right, item.margin_cross_after, item.auto_cross_after);
+  const Edges<float> used = fixed.margins_fixed ? fixed.margin : resolve_margin(margins, basis);
+  item.margin_main_before = row ? used.left : used.top;
+  item.margin_main_after = row ? used.right : used.bottom;
+  item.margin_cross_before = row ? used.top : used.left;
+  item.margin_cross_after = row ? used.bottom : used.right;
+  item.auto_main_before = (row ? margins.left : margins.top).is_auto();
+  item.auto_main_after = (row ? margins.right : margins.bottom).is_auto();
+  item.auto_cross_before = (row ? margins.top : margins.left).is_auto();
+  item.auto_cross_after = (row ? margins.bottom : margins.right).is_auto();
 
-  const Size<float> padding_border = sum(padding_and_border(style, basis));
+  const Size<float> padding_border = shared_padding_border_sum(style, basis);
   item.padding_border_main = main_of(padding_border, row);
   item.padding_border_cross = cross_of(padding_border, row);
   // Negative or NaN factors are invalid in CSS; they act as 0.
