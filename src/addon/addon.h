@@ -51,6 +51,7 @@ struct EnvironmentData {
   double* layout_numbers = nullptr;              // the numbers that the maker reads, as doubles
   std::int32_t* layout_whole_numbers = nullptr;  // or as whole numbers: see create_layout_result_maker
   napi_ref pre_reader = nullptr;                 // see create_pre_reader; may be absent
+  napi_ref no_op = nullptr;                      // see can_run_javascript; may be absent
   const char* pre_read_buffer = nullptr;         // the bytes under the pre-reader's typed arrays
   bool pre_reader_running = false;
   // The receiver that find_tree last accepted (a weak reference: it keeps
@@ -121,6 +122,25 @@ void throw_record(napi_env env, ErrorRecord record);
 
 // Captures a JavaScript exception value into a record (reference, reason, cause).
 ErrorRecord capture_exception(napi_env env, napi_value exception);
+
+// Whether the environment can run JavaScript at this moment. It cannot while
+// the host ends execution (worker.terminate(), a vm timeout, the environment
+// closing): the host then refuses calls that run script, and its termination
+// must reach the end of the call untouched, never swallowed and never
+// replaced by an error of ours, or the script would run on. Calls a native
+// function that does nothing; an exception that calling it raised (the
+// termination, or a full stack) is left pending. True when the environment
+// has no such function.
+bool can_run_javascript(napi_env env);
+
+// Makes the environment's function for can_run_javascript.
+void create_no_op(napi_env env, EnvironmentData& data);
+
+// After a call into JavaScript failed with `exception` taken from the host
+// (and cleared): when execution is ending, the record that throws nothing
+// (status PendingException); otherwise nothing, and the caller deals with
+// the exception.
+std::optional<ErrorRecord> termination_of(napi_env env, napi_value exception);
 
 // Calls a JavaScript function; a thrown exception comes back captured.
 CallResult<napi_value> call_function(napi_env env, napi_value receiver, napi_value function, std::size_t argc,

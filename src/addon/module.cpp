@@ -211,6 +211,7 @@ void finalize_environment(napi_env env, void* data, void*) {
   if (environment->style_keys != nullptr) napi_delete_reference(env, environment->style_keys);
   if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
   if (environment->pre_reader != nullptr) napi_delete_reference(env, environment->pre_reader);
+  if (environment->no_op != nullptr) napi_delete_reference(env, environment->no_op);
   if (environment->last_receiver != nullptr) napi_delete_reference(env, environment->last_receiver);
   free_style_read_rooms(*environment);
   delete environment;
@@ -306,6 +307,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
   auto keys = create_style_keys(env);
   if (!keys) return fail(ErrorRecord(keys.error().status(), "Failed to register class `LayoutTree`"));
   environment->style_keys = keys.value();
+  create_no_op(env, *environment);
   create_layout_result_maker(env, *environment);
   create_pre_reader(env, *environment);
   keep_instance_map(env, constructor, *environment);
