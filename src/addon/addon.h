@@ -43,6 +43,21 @@ inline constexpr std::string_view kStringPhrase = "native type `std::string`";
 
 struct StyleReadRoom;
 
+// A tree's entry in its environment's registry of live trees, wrapped in the
+// instance. While listed, the registry owns the tree and the weak reference;
+// the instance's wrap finalizer always owns the entry itself. Whoever finds
+// it listed first frees the tree: a sweep that reads the weak reference
+// empty (the collector took the instance, and no call can reach the tree
+// again), or the finalizer. So trees dropped in a loop that never yields to
+// the event loop (where Node-API 8 runs finalizers) are freed by the calls of
+// the loop, and no module code runs inside a garbage collection.
+struct TreeSlot {
+  tree::LayoutTree* tree = nullptr;
+  napi_ref instance = nullptr;  // weak: reads empty once the instance is collected
+  std::size_t index = 0;        // in EnvironmentData::trees, while listed
+  bool listed = false;
+};
+
 struct EnvironmentData {
   napi_ref layout_tree_class = nullptr;          // strong: count 1 for the environment's life
   napi_ref map_keeper = nullptr;                 // strong: see keep_instance_map; may be absent
@@ -63,6 +78,15 @@ struct EnvironmentData {
   // and spare ones for the next reads; see StyleRead.
   std::vector<StyleReadRoom*> style_read_rooms;
   std::size_t style_reads_in_progress = 0;
+  // The registry of live trees (see TreeSlot) and when to sweep it: once as
+  // many trees were made as lived at the last sweep, or as soon as the
+  // canary, a plain object held only weakly, was collected (a collection has
+  // happened since, and may have taken trees).
+  std::vector<TreeSlot*> trees;
+  std::vector<TreeSlot*> swept;  // the sweep's work list, kept for its storage
+  std::size_t made_since_sweep = 0;
+  std::size_t live_at_sweep = 0;
+  napi_ref canary = nullptr;
 };
 
 // Frees the environment's style read rooms.

@@ -216,7 +216,8 @@ CallResult<tree::LayoutTree*> find_tree(napi_env env, napi_value receiver) {
   void* native = nullptr;
   if (status == napi_ok) status = napi_unwrap(env, receiver, &native);
   if (status != napi_ok) return fail(host_failure(status, std::string(kUnwrapFailure)));
-  auto* const found = static_cast<tree::LayoutTree*>(native);
+  // A live instance's entry is listed: only a collected one's can be swept.
+  auto* const found = static_cast<TreeSlot*>(native)->tree;
   remember_tree(data, env, receiver, found);
   return found;
 }

@@ -139,28 +139,102 @@ napi_value set_text_dimensions_method(napi_env env, napi_callback_info info) {
   });
 }
 
-// Runs inside the garbage collection that found the instance dead (see
-// node_api_module_get_api_version_v1): it frees native memory and makes the
-// one call that the collector allows, and touches no JavaScript value.
-void finalize_tree(napi_env env, void* native, void*) {
-  auto* tree = static_cast<tree::LayoutTree*>(native);
+// Frees a listed tree, tells V8 so, and takes its entry off the registry
+// (the last entry takes its place).
+void free_listed_tree(napi_env env, EnvironmentData& data, TreeSlot& slot) {
   std::int64_t total = 0;
-  napi_adjust_external_memory(env, -static_cast<std::int64_t>(tree->reported_bytes()), &total);
-  delete tree;
+  const auto reported = static_cast<std::int64_t>(slot.tree->reported_bytes());
+  if (reported != 0) napi_adjust_external_memory(env, -reported, &total);
+  if (data.last_tree == slot.tree) data.last_tree = nullptr;
+  delete slot.tree;
+  slot.tree = nullptr;
+  napi_delete_reference(env, slot.instance);
+  slot.instance = nullptr;
+  TreeSlot* const last = data.trees.back();
+  data.trees[slot.index] = last;
+  last->index = slot.index;
+  data.trees.pop_back();
+  slot.listed = false;
+}
+
+// Whether a weak reference reads empty. Read in a handle scope of its own:
+// the handle of a live object would keep it alive through any collection
+// that ends while the scope is open.
+bool collected(napi_env env, napi_ref reference) {
+  napi_handle_scope scope = nullptr;
+  if (napi_open_handle_scope(env, &scope) != napi_ok) return false;
+  napi_value value = nullptr;
+  const bool empty = napi_get_reference_value(env, reference, &value) == napi_ok && value == nullptr;
+  napi_close_handle_scope(env, scope);
+  return empty;
+}
+
+// Frees every tree whose instance was collected, and lays a new canary.
+void sweep_trees(napi_env env, EnvironmentData& data) {
+  data.swept.clear();
+  napi_handle_scope scope = nullptr;
+  if (napi_open_handle_scope(env, &scope) == napi_ok) {
+    for (TreeSlot* slot : data.trees) {
+      napi_value value = nullptr;
+      if (napi_get_reference_value(env, slot->instance, &value) == napi_ok && value == nullptr) {
+        data.swept.push_back(slot);
+      }
+    }
+    napi_close_handle_scope(env, scope);
+  }
+  for (TreeSlot* slot : data.swept) free_listed_tree(env, data, *slot);
+  data.swept.clear();
+  data.made_since_sweep = 0;
+  data.live_at_sweep = data.trees.size();
+  if (data.canary != nullptr) napi_delete_reference(env, data.canary);
+  data.canary = nullptr;
+  napi_value canary = nullptr;
+  if (napi_create_object(env, &canary) != napi_ok || napi_create_reference(env, canary, 0, &data.canary) != napi_ok) {
+    data.canary = nullptr;
+  }
+}
+
+void sweep_trees_when_due(napi_env env, EnvironmentData& data) {
+  const bool due =
+      ++data.made_since_sweep >= data.live_at_sweep || (data.canary != nullptr && collected(env, data.canary));
+  if (due) sweep_trees(env, data);
+}
+
+// Runs on a later turn of the event loop (see kModuleApiVersion), or when
+// the environment ends, before its instance data is finalized.
+void finalize_tree(napi_env env, void* native, void*) {
+  auto* slot = static_cast<TreeSlot*>(native);
+  EnvironmentData* data = slot->listed ? environment_data(env) : nullptr;
+  if (data != nullptr) {
+    free_listed_tree(env, *data, *slot);
+  } else {
+    delete slot->tree;  // a tree made without a registry, or none
+  }
+  delete slot;
 }
 
 CallResult<void> attach_tree(napi_env env, napi_value receiver) {
+  EnvironmentData* data = environment_data(env);
+  if (data != nullptr) sweep_trees_when_due(env, *data);
   // The tag comes first: a receiver that is tagged but not wrapped is still
   // refused by find_tree, so a failed wrap leaves nothing usable behind.
   napi_status status = napi_type_tag_object(env, receiver, &kLayoutTreeTag);
   if (status != napi_ok) return fail(host_failure(status, "Failed to initialize class `constructor`"));
-  auto* native = new tree::LayoutTree();
-  status = napi_wrap(env, receiver, native, finalize_tree, nullptr, nullptr);
+  auto* slot = new TreeSlot{new tree::LayoutTree(), nullptr, 0, false};
+  if (data != nullptr) status = napi_create_reference(env, receiver, 0, &slot->instance);
+  if (status == napi_ok) status = napi_wrap(env, receiver, slot, finalize_tree, nullptr, nullptr);
   if (status != napi_ok) {
-    delete native;
+    if (slot->instance != nullptr) napi_delete_reference(env, slot->instance);
+    delete slot->tree;
+    delete slot;
     return fail(host_failure(status, "Failed to initialize class `constructor`"));
   }
-  report_memory(env, *native, 0);
+  if (data != nullptr) {
+    slot->index = data->trees.size();
+    data->trees.push_back(slot);
+    slot->listed = true;
+  }
+  report_memory(env, *slot->tree, 0);
   return {};
 }
 
@@ -213,6 +287,15 @@ void finalize_environment(napi_env env, void* data, void*) {
   if (environment->pre_reader != nullptr) napi_delete_reference(env, environment->pre_reader);
   if (environment->no_op != nullptr) napi_delete_reference(env, environment->no_op);
   if (environment->last_receiver != nullptr) napi_delete_reference(env, environment->last_receiver);
+  if (environment->canary != nullptr) napi_delete_reference(env, environment->canary);
+  // Trees whose instances were never finalized; their entries stay with
+  // their wrap finalizers, which find them unlisted.
+  for (TreeSlot* slot : environment->trees) {
+    delete slot->tree;
+    slot->tree = nullptr;
+    napi_delete_reference(env, slot->instance);
+    slot->listed = false;
+  }
   free_style_read_rooms(*environment);
   delete environment;
 }

@@ -1,7 +1,6 @@
 'use strict';
 // Termination and failures at the host's limits, on every supported Node.js
-// this machine has (the ones scripts/prebuilds/nodes.js keeps, and the one
-// running the tests): one spawned script per version runs every check, so
+// this machine has (see nodeBinaries): one spawned script per version runs every check, so
 // that a process that aborts or hangs fails that version alone.
 //  - workers terminated in the middle of calls whose failure throws a
 //    captured exception (a toJSON that throws) or a conversion error;
@@ -12,9 +11,8 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
-const fs = require('node:fs');
 const path = require('node:path');
-const { cacheDir } = require('../../scripts/prebuilds/cache.js');
+const { nodeBinaries } = require('./helpers.js');
 
 const root = path.join(__dirname, '..', '..');
 
@@ -125,18 +123,6 @@ const SCRIPT = `
     process.stdout.write(JSON.stringify(results));
   })();
 `;
-
-function nodeBinaries() {
-  const found = new Map([[process.versions.node.split('.')[0], process.execPath]]);
-  if (fs.existsSync(cacheDir)) {
-    for (const entry of fs.readdirSync(cacheDir)) {
-      const match = /^node-linux-x64-(\d+)\.[\d.]+$/.exec(entry);
-      const exe = path.join(cacheDir, entry, 'bin', 'node');
-      if (match && process.platform === 'linux' && process.arch === 'x64' && fs.existsSync(exe)) found.set(match[1], exe);
-    }
-  }
-  return [...found].sort(([a], [b]) => a - b);
-}
 
 for (const [major, exe] of nodeBinaries()) {
   test(`Node.js ${major}: terminated workers, vm timeouts and over-long messages`, (t) => {
