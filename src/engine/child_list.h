@@ -50,6 +50,21 @@ class ChildList {
     items[index] = child;
     ++size_;
   }
+  // The entry of a child that is in the list. Looks from both ends at once,
+  // so that taking out the last child, or the first, costs the same however
+  // long the list is: a caller that removes children walking backwards (or
+  // forwards) finds each at once.
+  const NodeIndex* find(NodeIndex child) const {
+    const NodeIndex* front = begin();
+    const NodeIndex* back = end();
+    while (front != back) {
+      if (*--back == child) return back;
+      if (front == back) break;
+      if (*front == child) return front;
+      ++front;
+    }
+    return end();
+  }
   // Takes out the entry at position.
   void erase(const NodeIndex* position) {
     NodeIndex* const items = data();

@@ -39,7 +39,7 @@ TEST(NodeStore, MostRecentlyFreedSlotIsReusedFirst) {
 // Inserts and erases anywhere, in lists kept around a few sizes so that
 // some stay inside the list and some step over to a block of their own, and
 // moves of both: the list always holds what a vector would.
-TEST(ChildList, HoldsWhatAVectorWould) {
+TEST(ChildList, HoldsWhatAVectorWouldAndFindsEveryChild) {
   std::uint32_t state = 3;
   const auto random = [&](std::size_t below) {
     state = state * 1664525u + 1013904223u;
@@ -61,7 +61,9 @@ TEST(ChildList, HoldsWhatAVectorWould) {
         want.insert(want.begin() + static_cast<std::ptrdiff_t>(at), child);
       } else {
         const std::size_t at = random(want.size());
-        list.erase(list.begin() + at);
+        const NodeIndex* found = list.find(want[at]);
+        ASSERT_EQ(found, list.begin() + at) << "around " << around << ", step " << step;
+        list.erase(found);
         want.erase(want.begin() + static_cast<std::ptrdiff_t>(at));
       }
       ASSERT_TRUE(same(list, want)) << "around " << around << ", step " << step;
