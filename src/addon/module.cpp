@@ -19,6 +19,12 @@ namespace {
 // at most a step more than V8 was told.
 constexpr std::int64_t kMemoryReportStep = 32 * 1024;
 
+// A layout tells V8 of smaller changes: it runs once a frame, not once a
+// node, and a tree smaller than kMemoryReportStep (a hundred nodes) would
+// otherwise never be reported at all, so that V8 saw no reason to collect
+// thousands of dropped ones.
+constexpr std::int64_t kLayoutMemoryReportStep = 1024;
+
 void report_memory(napi_env env, tree::LayoutTree& tree, std::int64_t step = kMemoryReportStep) {
   const std::int64_t change = tree.take_memory_change(step);
   std::int64_t total = 0;
@@ -48,6 +54,7 @@ napi_value compute_layout_method(napi_env env, napi_callback_info info) {
     PAVONA_TRY(const double width, to_double(env, args[1]));
     PAVONA_TRY(const std::optional<double> height, to_optional_double(env, args[2]));
     PAVONA_CHECK(layout::lay_out_subtree(tree, root, width, height));
+    report_memory(env, tree, kLayoutMemoryReportStep);
     return undefined_result(env);
   });
 }
