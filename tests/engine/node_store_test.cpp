@@ -80,6 +80,33 @@ TEST(ChildList, HoldsWhatAVectorWouldAndFindsEveryChild) {
   }
 }
 
+// Children taken from the front leave their places at the start of the
+// block; growing again, moving and freeing must still find the block.
+TEST(ChildList, TakesChildrenFromEitherEndAndGrowsAgain) {
+  ChildList list;
+  std::vector<NodeIndex> want;
+  for (NodeIndex child = 1; child <= 1000; ++child) {
+    list.insert(list.size(), child);
+    want.push_back(child);
+  }
+  const std::size_t block_bytes = list.heap_bytes();
+  for (int round = 0; round < 300; ++round) {
+    const bool front = round % 3 != 2;
+    const NodeIndex child = front ? want.front() : want.back();
+    list.erase(list.find(child));
+    want.erase(front ? want.begin() : want.end() - 1);
+  }
+  EXPECT_EQ(list.heap_bytes(), block_bytes) << "taking children out keeps the block";
+  for (NodeIndex child = 2000; child < 2600; ++child) {
+    const std::size_t at = child % 2 == 0 ? 0 : list.size();
+    list.insert(at, child);
+    want.insert(want.begin() + static_cast<std::ptrdiff_t>(at), child);
+  }
+  ChildList moved(std::move(list));
+  const std::span<const NodeIndex> items = moved;
+  EXPECT_TRUE(std::equal(items.begin(), items.end(), want.begin(), want.end()));
+}
+
 TEST(EngineError, Renders) {
   const NodeHandle node{1, 1};
   EXPECT_EQ(render(EngineError{EngineError::Kind::ChildIndexOutOfBounds, node, 2, 0}),
