@@ -86,6 +86,7 @@ struct EnvironmentData {
   std::vector<TreeSlot*> swept;  // the sweep's work list, kept for its storage
   std::size_t made_since_sweep = 0;
   std::size_t live_at_sweep = 0;
+  std::uint32_t calls_since_canary_check = 0;
   napi_ref canary = nullptr;
 };
 

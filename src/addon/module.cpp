@@ -31,6 +31,12 @@ void report_memory(napi_env env, tree::LayoutTree& tree, std::int64_t step = kMe
   if (change != 0) napi_adjust_external_memory(env, change, &total);
 }
 
+// Sweeps the registry of live trees when a collection has happened since
+// the last sweep, looked at once every kCallsPerCanaryCheck calls: a
+// program that keeps building nodes in its trees without making new ones
+// (whose constructor sweeps) still has its dropped trees freed.
+void sweep_trees_now_and_then(napi_env env);
+
 // The shape every method shares: read the call, find the native tree, run the
 // body (conversions, operation, result), throw the record of a failure.
 template <std::size_t N, typename Body>
@@ -65,6 +71,7 @@ napi_value create_node_method(napi_env env, napi_callback_info info) {
     PAVONA_TRY(const style::LayoutStyle* const style, read.layout_style(args[0]));
     PAVONA_TRY(const tree::JsNodeId id, tree.create_node(*style));
     report_memory(env, tree);
+    sweep_trees_now_and_then(env);
     return uint32_result(env, id);
   });
 }
@@ -205,6 +212,15 @@ void sweep_trees_when_due(napi_env env, EnvironmentData& data) {
   const bool due =
       ++data.made_since_sweep >= data.live_at_sweep || (data.canary != nullptr && collected(env, data.canary));
   if (due) sweep_trees(env, data);
+}
+
+constexpr std::uint32_t kCallsPerCanaryCheck = 256;
+
+void sweep_trees_now_and_then(napi_env env) {
+  EnvironmentData* data = environment_data(env);
+  if (data == nullptr || ++data->calls_since_canary_check < kCallsPerCanaryCheck) return;
+  data->calls_since_canary_check = 0;
+  if (data->canary != nullptr && collected(env, data->canary)) sweep_trees(env, *data);
 }
 
 // Runs on a later turn of the event loop (see kModuleApiVersion), or when
