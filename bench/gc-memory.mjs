@@ -1,7 +1,8 @@
 // Memory of a loop that works as a server does: a tree of 100 nodes per
 // request, built, laid out, read and dropped, one after another in one
 // synchronous loop with no yield and no gc() call. pavona_layout frees a
-// dropped tree in the garbage collection that finds it; yoga-layout's nodes
+// dropped tree in the next constructor after the garbage collection that
+// found it (its registry of live trees is swept then); yoga-layout's nodes
 // are freed explicitly (freeRecursive), as that library needs. Prints the
 // growth of the process (RSS) for each engine and number of trees: the peak
 // during the loop, and what is left when it ends.

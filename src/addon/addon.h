@@ -43,6 +43,21 @@ inline constexpr std::string_view kStringPhrase = "native type `std::string`";
 
 struct StyleReadBuffers;
 
+// A tree's entry in its environment's registry of live trees, wrapped in the
+// instance. While listed, the registry owns the tree and the weak reference;
+// the instance's wrap finalizer always owns the entry itself. Whoever finds
+// it listed first frees the tree: a sweep that reads the weak reference
+// empty (the collector took the instance, and no call can reach the tree
+// again), or the finalizer. So trees dropped in a loop that never yields to
+// the event loop (where Node-API 8 runs finalizers) are freed by the calls of
+// the loop, and no module code runs inside a garbage collection.
+struct TreeSlot {
+  tree::LayoutTree* tree = nullptr;
+  napi_ref instance = nullptr;  // weak: reads empty once the instance is collected
+  std::size_t index = 0;        // in EnvironmentData::trees, while listed
+  bool listed = false;
+};
+
 struct EnvironmentData {
   napi_ref layout_tree_class = nullptr;          // strong: count 1 for the environment's life
   napi_ref map_keeper = nullptr;                 // strong: see keep_instance_map; may be absent
@@ -51,6 +66,7 @@ struct EnvironmentData {
   double* layout_numbers = nullptr;              // the numbers that the maker reads, as doubles
   std::int32_t* layout_whole_numbers = nullptr;  // or as whole numbers: see create_layout_result_maker
   napi_ref pre_reader = nullptr;                 // see create_pre_reader; may be absent
+  napi_ref no_op = nullptr;                      // see can_run_javascript; may be absent
   const char* pre_read_buffer = nullptr;         // the bytes under the pre-reader's typed arrays
   bool pre_reader_running = false;
   napi_ref pre_read_array_buffer = nullptr;  // the buffer under them, where the platform copies it (napi_host.h)
@@ -63,6 +79,16 @@ struct EnvironmentData {
   // and spare ones for the next reads; see StyleRead.
   std::vector<StyleReadBuffers*> style_read_buffers;
   std::size_t style_reads_in_progress = 0;
+  // The registry of live trees (see TreeSlot) and when to sweep it: once as
+  // many trees were made as lived at the last sweep, or as soon as the
+  // canary, a plain object held only weakly, was collected (a collection has
+  // happened since, and may have taken trees).
+  std::vector<TreeSlot*> trees;
+  std::vector<TreeSlot*> swept;  // the sweep's work list, kept for its storage
+  std::size_t made_since_sweep = 0;
+  std::size_t live_at_sweep = 0;
+  std::uint32_t calls_since_canary_check = 0;
+  napi_ref canary = nullptr;
 };
 
 // Frees the environment's style read buffers.
@@ -122,6 +148,25 @@ void throw_record(napi_env env, ErrorRecord record);
 
 // Captures a JavaScript exception value into a record (reference, reason, cause).
 ErrorRecord capture_exception(napi_env env, napi_value exception);
+
+// Whether the environment can run JavaScript at this moment. It cannot while
+// the host ends execution (worker.terminate(), a vm timeout, the environment
+// closing): the host then refuses calls that run script, and its termination
+// must reach the end of the call untouched, never swallowed and never
+// replaced by an error of ours, or the script would run on. Calls a native
+// function that does nothing; an exception that calling it raised (the
+// termination, or a full stack) is left pending. True when the environment
+// has no such function.
+bool can_run_javascript(napi_env env);
+
+// Makes the environment's function for can_run_javascript.
+void create_no_op(napi_env env, EnvironmentData& data);
+
+// After a call into JavaScript failed with `exception` taken from the host
+// (and cleared): when execution is ending, the record that throws nothing
+// (status PendingException); otherwise nothing, and the caller deals with
+// the exception.
+std::optional<ErrorRecord> termination_of(napi_env env, napi_value exception);
 
 // Calls a JavaScript function; a thrown exception comes back captured.
 CallResult<napi_value> call_function(napi_env env, napi_value receiver, napi_value function, std::size_t argc,

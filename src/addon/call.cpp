@@ -1,5 +1,6 @@
 // The call frame's steps: finding the native tree, converting arguments and
 // results, and turning a record into exactly one JavaScript exception.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -37,16 +38,17 @@ void release_reference(void* env, void* reference) {
 // number (or such a `cause`) must travel as well as an error does.
 constexpr const char* kHeldValue = "value";
 
-// Fetches a captured value and releases its reference.
+// Fetches a captured value and releases its reference. Null when execution
+// is ending (the host then refuses the property read).
 napi_value take_value(napi_env env, CapturedException exception) {
   napi_value holder = nullptr;
   napi_value value = nullptr;
-  if (napi_get_reference_value(env, static_cast<napi_ref>(exception.reference), &holder) != napi_ok ||
-      napi_get_named_property(env, holder, kHeldValue, &value) != napi_ok) {
-    fatal("pavona_layout", "cannot fetch a captured exception");
-  }
+  const bool fetched = napi_get_reference_value(env, static_cast<napi_ref>(exception.reference), &holder) == napi_ok &&
+                       holder != nullptr && napi_get_named_property(env, holder, kHeldValue, &value) == napi_ok;
   exception.release(exception.env, exception.reference);
-  return value;
+  if (fetched) return value;
+  if (!can_run_javascript(env)) return nullptr;
+  fatal("pavona_layout", "cannot fetch a captured exception");
 }
 
 napi_value make_string(napi_env env, std::string_view text) {
@@ -55,19 +57,54 @@ napi_value make_string(napi_env env, std::string_view text) {
   return value;
 }
 
-// The JavaScript value of a record (the statuses of these host calls are ignored).
+// LIMIT: a reason longer than the longest JavaScript string (a style value
+// whose JSON text is near that length, quoted in a conversion message) is
+// cut to its first kCutHeadBytes and last kCutTailBytes (which name the
+// field), with a note of how much was left out. Cuts fall between UTF-8
+// sequences.
+constexpr std::size_t kCutHeadBytes = 4096;
+constexpr std::size_t kCutTailBytes = 1024;
+
+std::string cut_reason(std::string_view reason) {
+  const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(reason[at]) & 0xC0u) == 0x80u; };
+  std::size_t head = std::min(kCutHeadBytes, reason.size());
+  while (head > 0 && head < reason.size() && continues(head)) --head;
+  std::size_t tail = reason.size() - std::min(kCutTailBytes, reason.size() - head);
+  while (tail < reason.size() && continues(tail)) ++tail;
+  std::string text(reason.substr(0, head));
+  text.append(" [... ")
+      .append(std::to_string(tail - head))
+      .append(" bytes cut: the message is too long for a JavaScript string ...] ")
+      .append(reason.substr(tail));
+  return text;
+}
+
+// A new Error with the status name as its `code`; null when the host made
+// none (an exception is then pending, or execution is ending).
+napi_value new_error(napi_env env, CallStatus status, std::string_view reason) {
+  napi_value message = make_string(env, reason);
+  if (message == nullptr) message = make_string(env, cut_reason(reason));
+  napi_value error = nullptr;
+  if (message != nullptr) napi_create_error(env, make_string(env, name_of(status)), message, &error);
+  return error;
+}
+
+// The JavaScript value of a record; null when the host made none (see
+// new_error). The statuses of the other host calls are ignored.
 napi_value value_of(napi_env env, ErrorRecord record) {
   if (record.holds_exception()) {
     const napi_value captured = take_value(env, record.take_exception());
+    if (captured == nullptr) return nullptr;
     bool is_error = false;
     napi_is_error(env, captured, &is_error);
     if (is_error) return captured;
   }
-  napi_value error = nullptr;
-  napi_create_error(env, make_string(env, name_of(record.status())), make_string(env, record.reason()), &error);
+  const napi_value error = new_error(env, record.status(), record.reason());
+  if (error == nullptr) return nullptr;
   if (std::unique_ptr<ErrorRecord> cause = record.take_cause()) {
     const napi_value cause_value =
         cause->holds_exception() ? take_value(env, cause->take_exception()) : value_of(env, std::move(*cause));
+    if (cause_value == nullptr) return nullptr;
     napi_set_named_property(env, error, "cause", cause_value);
   }
   return error;
@@ -179,7 +216,8 @@ CallResult<tree::LayoutTree*> find_tree(napi_env env, napi_value receiver) {
   void* native = nullptr;
   if (status == napi_ok) status = napi_unwrap(env, receiver, &native);
   if (status != napi_ok) return fail(host_failure(status, std::string(kUnwrapFailure)));
-  auto* const found = static_cast<tree::LayoutTree*>(native);
+  // A live instance's entry is listed: only a collected one's can be swept.
+  auto* const found = static_cast<TreeSlot*>(native)->tree;
   remember_tree(data, env, receiver, found);
   return found;
 }
@@ -248,7 +286,16 @@ void throw_record(napi_env env, ErrorRecord record) {
     napi_throw(env, exception);
     return;
   }
-  napi_throw(env, value_of(env, std::move(record)));
+  const napi_value error = value_of(env, std::move(record));
+  // Making the value can run JavaScript (a setter of `cause`), which is where
+  // a termination may take effect: thrown in its place, the error would let
+  // the script run on. Nothing runs between this check and the throw.
+  if (!can_run_javascript(env)) return;
+  if (error != nullptr && napi_throw(env, error) == napi_ok) return;
+  // A worker's termination takes effect at any moment, from another thread.
+  if (napi_is_exception_pending(env, &pending) == napi_ok && pending) return;
+  if (!can_run_javascript(env)) return;
+  fatal("pavona_layout", "cannot throw an error");
 }
 
 ErrorRecord capture_exception(napi_env env, napi_value exception) { return capture(env, exception, 0); }
@@ -262,10 +309,72 @@ CallResult<napi_value> call_function(napi_env env, napi_value receiver, napi_val
     if (napi_get_and_clear_last_exception(env, &exception) != napi_ok) {
       fatal("pavona_layout", "cannot take the pending exception");
     }
+    if (std::optional<ErrorRecord> ending = termination_of(env, exception)) return fail(std::move(*ending));
     return fail(capture_exception(env, exception));
   }
   if (status != napi_ok) return fail(host_failure(status, "Call Function failed"));
   return result;
+}
+
+namespace {
+
+napi_value do_nothing(napi_env, napi_callback_info) { return nullptr; }
+
+}  // namespace
+
+void create_no_op(napi_env env, EnvironmentData& data) {
+  // A script function: V8 lets a native one run on while it terminates. A
+  // native one still tells that a worker is stopping, where scripts cannot
+  // be compiled.
+  static constexpr std::string_view kSource = "(function () {})";
+  napi_value source = nullptr;
+  napi_value function = nullptr;
+  if (napi_create_string_utf8(env, kSource.data(), kSource.size(), &source) != napi_ok ||
+      napi_run_script(env, source, &function) != napi_ok) {
+    clear_pending_exception(env);
+    function = nullptr;
+    napi_create_function(env, "", 0, do_nothing, nullptr, &function);
+  }
+  if (function == nullptr || napi_create_reference(env, function, 1, &data.no_op) != napi_ok) {
+    data.no_op = nullptr;
+    clear_pending_exception(env);
+  }
+}
+
+bool can_run_javascript(napi_env env) {
+  const EnvironmentData* data = environment_data(env);
+  napi_value function = nullptr;
+  napi_value receiver = nullptr;
+  if (data == nullptr || data->no_op == nullptr || napi_get_reference_value(env, data->no_op, &function) != napi_ok ||
+      function == nullptr || napi_get_undefined(env, &receiver) != napi_ok) {
+    return true;
+  }
+  napi_value result = nullptr;
+  if (napi_call_function(env, receiver, function, 0, nullptr, &result) == napi_ok) return true;
+  // A function that does nothing throws only a full stack's RangeError or,
+  // as null or a value of no JavaScript type, the termination that the host
+  // caught in it. That one must not stay pending: the host would throw it as
+  // a value in the termination's place.
+  bool pending = false;
+  if (napi_is_exception_pending(env, &pending) == napi_ok && pending) {
+    napi_value exception = nullptr;
+    napi_get_and_clear_last_exception(env, &exception);
+    napi_valuetype type;
+    const napi_status status = napi_typeof(env, exception, &type);
+    if (status == napi_ok && type != napi_null && type != napi_undefined) napi_throw(env, exception);
+  }
+  return false;
+}
+
+std::optional<ErrorRecord> termination_of(napi_env env, napi_value exception) {
+  // A termination that the host caught in the call comes back as undefined
+  // (the host kept it, and can_run_javascript finds it) or as a value of no
+  // JavaScript type, which only thrown again is a termination once more.
+  napi_valuetype type;
+  const bool untyped = exception != nullptr && napi_typeof(env, exception, &type) != napi_ok;
+  if (!untyped && can_run_javascript(env)) return std::nullopt;
+  if (untyped) napi_throw(env, exception);
+  return host_failure(napi_pending_exception, "");
 }
 
 void fatal(std::string_view location, std::string_view message) {

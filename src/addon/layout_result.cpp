@@ -41,10 +41,10 @@ void write_layout_numbers(const layout::LayoutResult& result, double* numbers, s
 
 // The object made by the environment's maker from the numbers, or null when
 // there is none or it could not run (no JavaScript may run at this moment, or
-// the stack is exhausted): the caller then defines the properties itself. The
-// maker runs no other JavaScript, so nothing can write the shared numbers
-// between here and its reading them.
-napi_value made_object(napi_env env, const layout::LayoutResult& result) {
+// the stack is exhausted): the caller then defines the properties itself.
+// Fails when execution is ending. The maker runs no other JavaScript, so
+// nothing can write the shared numbers between here and its reading them.
+CallResult<napi_value> made_object(napi_env env, const layout::LayoutResult& result) {
   EnvironmentData* data = environment_data(env);
   if (data == nullptr || data->layout_result_maker == nullptr) return nullptr;
   if (result_buffer_outdated() && !create_layout_result_maker(env, *data)) return nullptr;
@@ -54,7 +54,12 @@ napi_value made_object(napi_env env, const layout::LayoutResult& result) {
   // The maker does not look at its receiver: itself will do.
   if (napi_get_reference_value(env, data->layout_result_maker, &maker) != napi_ok || maker == nullptr ||
       napi_call_function(env, maker, maker, 0, nullptr, &object) != napi_ok) {
-    clear_pending_exception(env);
+    napi_value exception = nullptr;
+    bool pending = false;
+    if (napi_is_exception_pending(env, &pending) == napi_ok && pending) {
+      napi_get_and_clear_last_exception(env, &exception);
+    }
+    if (std::optional<ErrorRecord> ending = termination_of(env, exception)) return fail(std::move(*ending));
     return nullptr;
   }
   return object;
@@ -86,7 +91,8 @@ bool create_layout_result_maker(napi_env env, EnvironmentData& data) {
 }
 
 CallResult<napi_value> write_layout_result(napi_env env, const layout::LayoutResult& result) {
-  if (const napi_value made = made_object(env, result)) return made;
+  PAVONA_TRY(const napi_value made, made_object(env, result));
+  if (made != nullptr) return made;
 
   std::array<napi_property_descriptor, layout::kLayoutFieldCount> properties{};
   for (std::size_t i = 0; i < properties.size(); ++i) {

@@ -19,11 +19,23 @@ namespace {
 // at most a step more than V8 was told.
 constexpr std::int64_t kMemoryReportStep = 32 * 1024;
 
+// A layout tells V8 of smaller changes: it runs once a frame, not once a
+// node, and a tree smaller than kMemoryReportStep (a hundred nodes) would
+// otherwise never be reported at all, so that V8 saw no reason to collect
+// thousands of dropped ones.
+constexpr std::int64_t kLayoutMemoryReportStep = 1024;
+
 void report_memory(napi_env env, tree::LayoutTree& tree, std::int64_t step = kMemoryReportStep) {
   const std::int64_t change = tree.take_memory_change(step);
   std::int64_t total = 0;
   if (change != 0) napi_adjust_external_memory(env, change, &total);
 }
+
+// Sweeps the registry of live trees when a collection has happened since
+// the last sweep, looked at once every kCallsPerCanaryCheck calls: a
+// program that keeps building nodes in its trees without making new ones
+// (whose constructor sweeps) still has its dropped trees freed.
+void sweep_trees_now_and_then(napi_env env);
 
 // The shape every method shares: read the call, find the native tree, run the
 // body (conversions, operation, result), throw the record of a failure.
@@ -48,6 +60,7 @@ napi_value compute_layout_method(napi_env env, napi_callback_info info) {
     PAVONA_TRY(const double width, to_double(env, args[1]));
     PAVONA_TRY(const std::optional<double> height, to_optional_double(env, args[2]));
     PAVONA_CHECK(layout::compute_layout(tree, root, width, height));
+    report_memory(env, tree, kLayoutMemoryReportStep);
     return undefined_result(env);
   });
 }
@@ -58,6 +71,7 @@ napi_value create_node_method(napi_env env, napi_callback_info info) {
     PAVONA_TRY(const style::LayoutStyle* const style, read.layout_style(args[0]));
     PAVONA_TRY(const tree::JsNodeId id, tree.create_node(*style));
     report_memory(env, tree);
+    sweep_trees_now_and_then(env);
     return uint32_result(env, id);
   });
 }
@@ -139,28 +153,111 @@ napi_value set_text_dimensions_method(napi_env env, napi_callback_info info) {
   });
 }
 
-// Runs inside the garbage collection that found the instance dead (see
-// node_api_module_get_api_version_v1): it frees native memory and makes the
-// one call that the collector allows, and touches no JavaScript value.
-void finalize_tree(napi_env env, void* native, void*) {
-  auto* tree = static_cast<tree::LayoutTree*>(native);
+// Frees a listed tree, tells V8 so, and takes its entry off the registry
+// (the last entry takes its place).
+void free_listed_tree(napi_env env, EnvironmentData& data, TreeSlot& slot) {
   std::int64_t total = 0;
-  napi_adjust_external_memory(env, -static_cast<std::int64_t>(tree->reported_bytes()), &total);
-  delete tree;
+  const auto reported = static_cast<std::int64_t>(slot.tree->reported_bytes());
+  if (reported != 0) napi_adjust_external_memory(env, -reported, &total);
+  if (data.last_tree == slot.tree) data.last_tree = nullptr;
+  delete slot.tree;
+  slot.tree = nullptr;
+  napi_delete_reference(env, slot.instance);
+  slot.instance = nullptr;
+  TreeSlot* const last = data.trees.back();
+  data.trees[slot.index] = last;
+  last->index = slot.index;
+  data.trees.pop_back();
+  slot.listed = false;
+}
+
+// Whether a weak reference reads empty. Read in a handle scope of its own:
+// the handle of a live object would keep it alive through any collection
+// that ends while the scope is open.
+bool collected(napi_env env, napi_ref reference) {
+  napi_handle_scope scope = nullptr;
+  if (napi_open_handle_scope(env, &scope) != napi_ok) return false;
+  napi_value value = nullptr;
+  const bool empty = napi_get_reference_value(env, reference, &value) == napi_ok && value == nullptr;
+  napi_close_handle_scope(env, scope);
+  return empty;
+}
+
+// Frees every tree whose instance was collected, and lays a new canary.
+void sweep_trees(napi_env env, EnvironmentData& data) {
+  data.swept.clear();
+  napi_handle_scope scope = nullptr;
+  if (napi_open_handle_scope(env, &scope) == napi_ok) {
+    for (TreeSlot* slot : data.trees) {
+      napi_value value = nullptr;
+      if (napi_get_reference_value(env, slot->instance, &value) == napi_ok && value == nullptr) {
+        data.swept.push_back(slot);
+      }
+    }
+    napi_close_handle_scope(env, scope);
+  }
+  for (TreeSlot* slot : data.swept) free_listed_tree(env, data, *slot);
+  data.swept.clear();
+  data.made_since_sweep = 0;
+  data.live_at_sweep = data.trees.size();
+  if (data.canary != nullptr) napi_delete_reference(env, data.canary);
+  data.canary = nullptr;
+  napi_value canary = nullptr;
+  if (napi_create_object(env, &canary) != napi_ok || napi_create_reference(env, canary, 0, &data.canary) != napi_ok) {
+    data.canary = nullptr;
+  }
+}
+
+void sweep_trees_when_due(napi_env env, EnvironmentData& data) {
+  const bool due =
+      ++data.made_since_sweep >= data.live_at_sweep || (data.canary != nullptr && collected(env, data.canary));
+  if (due) sweep_trees(env, data);
+}
+
+constexpr std::uint32_t kCallsPerCanaryCheck = 256;
+
+void sweep_trees_now_and_then(napi_env env) {
+  EnvironmentData* data = environment_data(env);
+  if (data == nullptr || ++data->calls_since_canary_check < kCallsPerCanaryCheck) return;
+  data->calls_since_canary_check = 0;
+  if (data->canary != nullptr && collected(env, data->canary)) sweep_trees(env, *data);
+}
+
+// Runs on a later turn of the event loop (see kModuleApiVersion), or when
+// the environment ends, before its instance data is finalized.
+void finalize_tree(napi_env env, void* native, void*) {
+  auto* slot = static_cast<TreeSlot*>(native);
+  EnvironmentData* data = slot->listed ? environment_data(env) : nullptr;
+  if (data != nullptr) {
+    free_listed_tree(env, *data, *slot);
+  } else {
+    delete slot->tree;  // a tree made without a registry, or none
+  }
+  delete slot;
 }
 
 CallResult<void> attach_tree(napi_env env, napi_value receiver) {
+  EnvironmentData* data = environment_data(env);
+  if (data != nullptr) sweep_trees_when_due(env, *data);
   // The tag comes first: a receiver that is tagged but not wrapped is still
   // refused by find_tree, so a failed wrap leaves nothing usable behind.
   napi_status status = napi_type_tag_object(env, receiver, &kLayoutTreeTag);
   if (status != napi_ok) return fail(host_failure(status, "Failed to initialize class `constructor`"));
-  auto* native = new tree::LayoutTree();
-  status = napi_wrap(env, receiver, native, finalize_tree, nullptr, nullptr);
+  auto* slot = new TreeSlot{new tree::LayoutTree(), nullptr, 0, false};
+  if (data != nullptr) status = napi_create_reference(env, receiver, 0, &slot->instance);
+  if (status == napi_ok) status = napi_wrap(env, receiver, slot, finalize_tree, nullptr, nullptr);
   if (status != napi_ok) {
-    delete native;
+    if (slot->instance != nullptr) napi_delete_reference(env, slot->instance);
+    delete slot->tree;
+    delete slot;
     return fail(host_failure(status, "Failed to initialize class `constructor`"));
   }
-  report_memory(env, *native, 0);
+  if (data != nullptr) {
+    slot->index = data->trees.size();
+    data->trees.push_back(slot);
+    slot->listed = true;
+  }
+  report_memory(env, *slot->tree, 0);
   return {};
 }
 
@@ -211,8 +308,18 @@ void finalize_environment(napi_env env, void* data, void*) {
   if (environment->style_keys != nullptr) napi_delete_reference(env, environment->style_keys);
   if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
   if (environment->pre_reader != nullptr) napi_delete_reference(env, environment->pre_reader);
+  if (environment->no_op != nullptr) napi_delete_reference(env, environment->no_op);
   if (environment->last_receiver != nullptr) napi_delete_reference(env, environment->last_receiver);
   if (environment->pre_read_array_buffer != nullptr) napi_delete_reference(env, environment->pre_read_array_buffer);
+  if (environment->canary != nullptr) napi_delete_reference(env, environment->canary);
+  // Trees whose instances were never finalized; their entries stay with
+  // their wrap finalizers, which find them unlisted.
+  for (TreeSlot* slot : environment->trees) {
+    delete slot->tree;
+    slot->tree = nullptr;
+    napi_delete_reference(env, slot->instance);
+    slot->listed = false;
+  }
   free_style_read_buffers(*environment);
   keep_instance_data(nullptr);
   delete environment;
@@ -309,6 +416,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
   auto keys = create_style_keys(env);
   if (!keys) return fail(ErrorRecord(keys.error().status(), "Failed to register class `LayoutTree`"));
   environment->style_keys = keys.value();
+  create_no_op(env, *environment);
   create_layout_result_maker(env, *environment);
   create_pre_reader(env, *environment);
   keep_instance_map(env, constructor, *environment);

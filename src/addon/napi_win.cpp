@@ -19,6 +19,7 @@
   X(napi_adjust_external_memory, 3)       \
   X(napi_call_function, 6)                \
   X(napi_check_object_type_tag, 4)        \
+  X(napi_close_handle_scope, 2)           \
   X(napi_coerce_to_string, 3)             \
   X(napi_create_array_with_length, 3)     \
   X(napi_create_arraybuffer, 4)           \
@@ -49,6 +50,7 @@
   X(napi_is_error, 3)                     \
   X(napi_is_exception_pending, 2)         \
   X(napi_new_instance, 5)                 \
+  X(napi_open_handle_scope, 2)            \
   X(napi_reference_unref, 3)              \
   X(napi_run_script, 3)                   \
   X(napi_set_element, 4)                  \

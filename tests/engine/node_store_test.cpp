@@ -39,7 +39,7 @@ TEST(NodeStore, MostRecentlyFreedSlotIsReusedFirst) {
 // Inserts and erases anywhere, in lists kept around a few sizes so that
 // some stay inside the list and some step over to a block of their own, and
 // moves of both: the list always holds what a vector would.
-TEST(ChildList, HoldsWhatAVectorWould) {
+TEST(ChildList, HoldsWhatAVectorWouldAndFindsEveryChild) {
   std::uint32_t state = 3;
   const auto random = [&](std::size_t below) {
     state = state * 1664525u + 1013904223u;
@@ -61,7 +61,9 @@ TEST(ChildList, HoldsWhatAVectorWould) {
         want.insert(want.begin() + static_cast<std::ptrdiff_t>(at), child);
       } else {
         const std::size_t at = random(want.size());
-        list.erase(list.begin() + at);
+        const NodeIndex* found = list.find(want[at]);
+        ASSERT_EQ(found, list.begin() + at) << "around " << around << ", step " << step;
+        list.erase(found);
         want.erase(want.begin() + static_cast<std::ptrdiff_t>(at));
       }
       ASSERT_TRUE(same(list, want)) << "around " << around << ", step " << step;
@@ -76,6 +78,33 @@ TEST(ChildList, HoldsWhatAVectorWould) {
       list = std::move(other);
     }
   }
+}
+
+// Children taken from the front leave their places at the start of the
+// block; growing again, moving and freeing must still find the block.
+TEST(ChildList, TakesChildrenFromEitherEndAndGrowsAgain) {
+  ChildList list;
+  std::vector<NodeIndex> want;
+  for (NodeIndex child = 1; child <= 1000; ++child) {
+    list.insert(list.size(), child);
+    want.push_back(child);
+  }
+  const std::size_t block_bytes = list.heap_bytes();
+  for (int round = 0; round < 300; ++round) {
+    const bool front = round % 3 != 2;
+    const NodeIndex child = front ? want.front() : want.back();
+    list.erase(list.find(child));
+    want.erase(front ? want.begin() : want.end() - 1);
+  }
+  EXPECT_EQ(list.heap_bytes(), block_bytes) << "taking children out keeps the block";
+  for (NodeIndex child = 2000; child < 2600; ++child) {
+    const std::size_t at = child % 2 == 0 ? 0 : list.size();
+    list.insert(at, child);
+    want.insert(want.begin() + static_cast<std::ptrdiff_t>(at), child);
+  }
+  ChildList moved(std::move(list));
+  const std::span<const NodeIndex> items = moved;
+  EXPECT_TRUE(std::equal(items.begin(), items.end(), want.begin(), want.end()));
 }
 
 TEST(EngineError, Renders) {

@@ -44,4 +44,25 @@ function size(tree, id) {
 
 const edges = (all) => ({ top: all, right: all, bottom: all, left: all });
 
-module.exports = { LayoutTree, backend, nativeOnly, handle, throwsRecord, notFound, leaf, size, edges };
+// The Node.js binaries to run spawned checks with, as [major, path], one per
+// major version: the one running the tests and, on linux x64, those that
+// scripts/prebuilds/nodes.js keeps in its cache folder. Under the
+// sanitizers (npm run test:asan) only the one running the tests: the others
+// report leaks of their own at exit.
+function nodeBinaries() {
+  const fs = require('node:fs');
+  const path = require('node:path');
+  const { cacheDir } = require('../../scripts/prebuilds/cache.js');
+  const found = new Map([[process.versions.node.split('.')[0], process.execPath]]);
+  const sanitized = (process.env.LD_PRELOAD ?? '').includes('asan');
+  if (!sanitized && process.platform === 'linux' && process.arch === 'x64' && fs.existsSync(cacheDir)) {
+    for (const entry of fs.readdirSync(cacheDir)) {
+      const match = /^node-linux-x64-(\d+)\.[\d.]+$/.exec(entry);
+      const exe = path.join(cacheDir, entry, 'bin', 'node');
+      if (match && fs.existsSync(exe)) found.set(match[1], exe);
+    }
+  }
+  return [...found].sort(([a], [b]) => a - b);
+}
+
+module.exports = { LayoutTree, backend, nativeOnly, handle, throwsRecord, notFound, leaf, size, edges, nodeBinaries };

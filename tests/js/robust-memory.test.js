@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { backend } = require('./helpers.js');
+const { backend, nodeBinaries } = require('./helpers.js');
 
 // One tree of 100 nodes, built, laid out and read.
 const TREE = `
@@ -110,38 +110,60 @@ test('finalizers of objects dropped in a synchronous loop wait for the event loo
   assert.equal(yes, false, `${finalized} of ${count} finalizers ran during the loop on Node.js ${process.version}`);
 });
 
-test('trees dropped while style getters throw: a collection that frees them during a thrown exception is survived', () => {
-  const source = `
-    const { LayoutTree } = require(${JSON.stringify(path.join(__dirname, '..', '..'))});
-    const throwing = { get width() { throw new Error('getter'); } };
-    let caught = 0;
-    for (let i = 0; i < 100000; i++) {
-      const tree = new LayoutTree();
-      for (let j = 0; j < 20; j++) tree.createNode({});
-      try { tree.createNode(throwing); } catch { caught++; }
-      try { tree.setStyle(0, { flexGrow: 'x' }); } catch { caught++; }
-    }
-    process.stdout.write(JSON.stringify({ caught }));
-  `;
-  assert.deepEqual(runChild(source), { caught: 200000 });
-});
-
-const SYNCHRONOUS = `${TREE}
-  for (let t = 0; t < 100; t++) buildTree();
-  const start = process.memoryUsage.rss();
-  let peak = start;
-  for (let t = 0; t < 10000; t++) {
-    buildTree();
-    if (t % 100 === 99) peak = Math.max(peak, process.memoryUsage.rss());
+// Trees dropped while calls rethrow a getter's exception, so that a
+// collection may come while an exception is on its way out; the registry's
+// sweep runs in the next constructor, never inside the collection. Under
+// several collector settings, on every Node.js at hand.
+const DROPPED_WHILE_THROWING = `
+  const { LayoutTree } = require(${JSON.stringify(path.join(__dirname, '..', '..'))});
+  const throwing = { get width() { throw new Error('getter'); } };
+  const count = Number(process.argv[1]);
+  const collect = typeof gc === 'function' ? gc : () => {};
+  let caught = 0;
+  for (let i = 0; i < count; i++) {
+    const tree = new LayoutTree();
+    for (let j = 0; j < 20; j++) tree.createNode({});
+    try { tree.createNode(throwing); } catch { caught++; }
+    try { tree.setStyle(0, { flexGrow: 'x' }); } catch { caught++; }
+    if (i % 50 === 49) collect();
   }
-  process.stdout.write(JSON.stringify({ growth: peak - start }));
+  process.stdout.write(JSON.stringify({ caught }));
 `;
 
-test('10,000 trees of 100 nodes dropped in one synchronous loop grow the process by under 150 MiB', (t) => {
-  const gcTime = hasProbe && finalizesDuringLoop().yes;
-  const { growth } = runChild(SYNCHRONOUS);
-  const mib = (growth / 1048576).toFixed(1);
-  t.diagnostic(`${process.version}: RSS grew by ${mib} MiB at most during the loop` +
-    (gcTime ? '' : ' (not checked: this Node.js does not finalize during a collection, or the probe is missing)'));
-  if (gcTime) assert.ok(growth < 150 * 1048576, `RSS grew by ${mib} MiB`);
-});
+const GC_SETTINGS = [[], ['--expose-gc'], ['--stress-compaction'], ['--stress-compaction', '--expose-gc']];
+
+for (const [major, exe] of nodeBinaries()) {
+  test(`Node.js ${major}: trees dropped while style getters throw, under several collector settings`, () => {
+    for (const flags of GC_SETTINGS) {
+      const count = flags.length === 0 ? 100000 : 10000;
+      const child = spawnSync(exe, [...flags, '-e', DROPPED_WHILE_THROWING, String(count)], {
+        encoding: 'utf8',
+        env: process.env,
+      });
+      assert.equal(child.signal, null, `${flags.join(' ')}: ended by ${child.signal}: ${child.stderr}`);
+      assert.equal(child.status, 0, child.stderr);
+      assert.deepEqual(JSON.parse(child.stdout), { caught: 2 * count }, flags.join(' '));
+    }
+  });
+}
+
+// Peak RSS (VmHWM) is the figure: glibc keeps freed memory in its arenas.
+const SYNCHRONOUS = `${TREE}
+  const peak = () => Number(/VmHWM:\\s+(\\d+)/.exec(require('node:fs').readFileSync('/proc/self/status', 'utf8'))[1]) * 1024;
+  for (let t = 0; t < 100; t++) buildTree();
+  const start = peak();
+  for (let t = 0; t < 10000; t++) buildTree();
+  process.stdout.write(JSON.stringify({ growth: peak() - start }));
+`;
+
+for (const [major, exe] of nodeBinaries()) {
+  test(`Node.js ${major}: 10,000 trees of 100 nodes dropped in one synchronous loop grow peak RSS by at most 100 MB`, {
+    skip: (process.platform !== 'linux' && 'reads /proc/self/status') || KEEPS_PEAK,
+  }, (t) => {
+    const child = spawnSync(exe, ['-e', SYNCHRONOUS], { encoding: 'utf8', env: process.env });
+    assert.equal(child.status, 0, child.stderr);
+    const { growth } = JSON.parse(child.stdout);
+    t.diagnostic(`peak RSS grew by ${(growth / 1048576).toFixed(1)} MiB during the loop`);
+    assert.ok(growth <= 100e6, `peak RSS grew by ${(growth / 1048576).toFixed(1)} MiB`);
+  });
+}

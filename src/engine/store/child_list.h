@@ -15,17 +15,21 @@ using NodeIndex = std::uint32_t;
 
 // Sixteen bytes: most containers of a document have one or two children,
 // which live inside the list itself; a longer list is a block of its own
-// that grows by doubling.
+// that grows by doubling. Taking out an entry moves the shorter side of the
+// list: the entries before it move one place later and the list then starts
+// one place further into its block (the block's first word counts the
+// places so skipped), so taking children out from either end costs the same
+// however long the list is.
 class ChildList {
  public:
   ChildList() = default;
   ~ChildList() {
-    if (on_heap()) delete[] heap_;
+    if (on_heap()) delete[] block();
   }
   ChildList(ChildList&& other) noexcept { take(other); }
   ChildList& operator=(ChildList&& other) noexcept {
     if (this != &other) {
-      if (on_heap()) delete[] heap_;
+      if (on_heap()) delete[] block();
       take(other);
     }
     return *this;
@@ -50,31 +54,58 @@ class ChildList {
     items[index] = child;
     ++size_;
   }
+  // The entry of a child that is in the list. Looks from both ends at once,
+  // so that taking out the last child, or the first, costs the same however
+  // long the list is: a caller that removes children walking backwards (or
+  // forwards) finds each at once.
+  const NodeIndex* find(NodeIndex child) const {
+    const NodeIndex* front = begin();
+    const NodeIndex* back = end();
+    while (front != back) {
+      if (*--back == child) return back;
+      if (front == back) break;
+      if (*front == child) return front;
+      ++front;
+    }
+    return end();
+  }
   // Takes out the entry at position.
   void erase(const NodeIndex* position) {
     NodeIndex* const items = data();
     const std::size_t index = static_cast<std::size_t>(position - items);
-    std::memmove(items + index, items + index + 1, (size_ - index - 1) * sizeof(NodeIndex));
+    if (on_heap() && index < size_ / 2 && capacity_ - 1 > kInline) {
+      std::memmove(items + 1, items, index * sizeof(NodeIndex));
+      const NodeIndex skipped = heap_[-1] + 1;
+      ++heap_;
+      heap_[-1] = skipped;
+      --capacity_;
+    } else {
+      std::memmove(items + index, items + index + 1, (size_ - index - 1) * sizeof(NodeIndex));
+    }
     --size_;
   }
 
   // The bytes of the list's own block, when it has one.
-  std::size_t heap_bytes() const { return on_heap() ? capacity_ * sizeof(NodeIndex) : 0; }
+  std::size_t heap_bytes() const { return on_heap() ? (1 + heap_[-1] + capacity_) * sizeof(NodeIndex) : 0; }
 
  private:
   static constexpr std::uint32_t kInline = 2;
 
   bool on_heap() const { return capacity_ > kInline; }
+  // The start of the heap block: the word that counts the skipped places,
+  // then those places, then the list.
+  NodeIndex* block() const { return heap_ - 1 - heap_[-1]; }
   NodeIndex* data() { return on_heap() ? heap_ : inline_; }
   const NodeIndex* data() const { return on_heap() ? heap_ : inline_; }
   void grow() {
     // A list holds fewer children than the store has 32-bit indices, so the
     // largest capacity is enough for any.
-    const auto capacity = static_cast<std::uint32_t>(std::min<std::uint64_t>(2 * std::uint64_t{capacity_}, UINT32_MAX));
-    auto* const items = new NodeIndex[capacity];
-    std::memcpy(items, data(), size_ * sizeof(NodeIndex));
-    if (on_heap()) delete[] heap_;
-    heap_ = items;
+    const auto capacity = static_cast<std::uint32_t>(std::min<std::uint64_t>(2 * std::uint64_t{size_}, UINT32_MAX - 1));
+    auto* const fresh = new NodeIndex[1 + capacity];
+    fresh[0] = 0;
+    std::memcpy(fresh + 1, data(), size_ * sizeof(NodeIndex));
+    if (on_heap()) delete[] block();
+    heap_ = fresh + 1;
     capacity_ = capacity;
   }
   void take(ChildList& other) {

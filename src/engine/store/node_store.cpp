@@ -57,7 +57,7 @@ void NodeStore::insert_child(NodeIndex parent, std::size_t index, NodeIndex chil
 
 void NodeStore::erase_child(NodeIndex parent, NodeIndex child) {
   Node& node = nodes_[parent];
-  node.children.erase(std::find(node.children.begin(), node.children.end(), child));
+  node.children.erase(node.children.find(child));
   if (!node.children.empty()) return;
   --container_count_;
   grown_cache_bytes_ -= node.cache.grown_bytes();
