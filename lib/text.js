@@ -422,7 +422,6 @@ function updateText(tree, id, changes) {
 // nodes in order, restyled or resized only where they differ. A change of
 // the line height reaches every piece.
 function applyPieces(tree, paragraph, pieces) {
-  const { id } = paragraph;
   const lineHeight = paragraph.options.lineHeight;
   setMargins(pieces, paragraph.spacing);
   const old = paragraph.pieces;
