@@ -1,4 +1,4 @@
-// Number formatting shared by the benchmark's printed tables and the README table.
+// Number formatting shared by the benchmark's printed tables and the tables of docs/benchmarks.md.
 export const group = (n) => Math.round(n).toLocaleString('en-US');
 
 // Nanoseconds with about three significant digits.

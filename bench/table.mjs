@@ -1,4 +1,4 @@
-// The README's benchmark table from a results file of run.mjs.
+// The benchmark tables of docs/benchmarks.md from a results file of run.mjs.
 //
 //   node bench/table.mjs [bench/results.json]
 import { readFileSync } from 'node:fs';

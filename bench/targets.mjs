@@ -1,5 +1,5 @@
 // The performance targets and the figures of a results file beside them,
-// for the bench's printed output and the README table.
+// for the bench's printed output and the tables of docs/benchmarks.md.
 import { fixed, group } from './format.mjs';
 
 const perNode = (answer, phase) => (answer && !answer.error ? answer.medians[phase] / answer.nodes : undefined);
