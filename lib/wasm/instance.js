@@ -214,24 +214,159 @@ function leanNodeApi(imports, context, getMemory) {
   };
 }
 
+// The number of calls into the module that are running now: frames named CALL_FRAME on the stack, read in a
+// realm of its own, whose Error no script reaches (a script's stackTraceLimit or prepareStackTrace change
+// nothing, and a termination in the middle leaves nothing changed). Undefined where there is no such realm
+// (a page, where a termination ends the whole worker) or the stack has no room for the count.
+const CALL_FRAME = 'pavonaCallIntoModule';
+const runningCalls = (() => {
+  try {
+    const vm = globalThis.process?.getBuiltinModule?.('node:vm');
+    if (typeof vm?.runInNewContext !== 'function') return () => undefined;
+    const count = vm.runInNewContext(`
+      Error.stackTraceLimit = Infinity;
+      Error.prepareStackTrace = (_, sites) => sites;
+      (name) => {
+        const holder = {};
+        Error.captureStackTrace(holder);
+        const sites = holder.stack;
+        let count = 0;
+        for (let i = 0; i < sites.length; i++) if (sites[i].getFunctionName() === name) count++;
+        return count;
+      }`)
+      .bind(null, CALL_FRAME);
+    // A stack that runs out in the count throws that realm's RangeError: the count is then unknown, and the
+    // call goes on to run out of stack in this realm's code.
+    return () => {
+      try {
+        return count();
+      } catch {
+        return undefined;
+      }
+    };
+  } catch {
+    return () => undefined;
+  }
+})();
+
+// emnapi's entry of every call into the module (a method, the constructor, a finalizer), with a record of
+// what each running call found when it began. The termination of execution (worker.terminate(), a vm
+// timeout) unwinds through the module and through emnapi without running a catch or a finally: the calls it
+// cut short leave the C stack pointer below their frames, their handle scopes open (and emnapi's count of
+// them), and an exception that the module had caught pending, which emnapi would throw from the next call as
+// if it were that call's own. So when a call begins while records are kept, the stack says which of those
+// calls still run (a getter of a running call may call the module again); those that do not were cut short,
+// and what they left is undone before the new call is counted: the stack pointer, the scopes and the count
+// as the first of them found them, no exception pending.
+function repairAbandonedCalls(envObject, context, stackPointer) {
+  const { scopeStore, handleStore } = context;
+  // Bound as it was: a call makes no array of arguments, and a script that replaces call or apply changes nothing.
+  const callIntoModule = envObject.callIntoModule.bind(envObject);
+  // What each running call found when it began, by depth: the C stack pointer, its own scope, the count.
+  const pointers = [];
+  const scopes = [];
+  const counts = [];
+  let depth = 0;
+  const repair = (running) => {
+    depth = running;
+    stackPointer.value = pointers[running];
+    envObject.tryCatch.reset();
+    envObject.clearLastError();
+    // The scope that the new call was given sits above those of the calls cut short: it is given one in the
+    // place of the first of them instead.
+    const given = scopeStore.currentScope;
+    const { thiz, data, args, fn } = given.callbackInfo;
+    const before = scopes[running].parent;
+    while (scopeStore.currentScope !== before && scopeStore.currentScope.parent != null) {
+      const left = scopeStore.currentScope;
+      scopeStore.currentScope = left.parent;
+      left.dispose();
+    }
+    const scope = scopeStore.openScope(handleStore);
+    Object.assign(scope.callbackInfo, { thiz, data, args, fn });
+    envObject.openHandleScopes = counts[running];
+    scopes.length = running;
+    return scope;
+  };
+  envObject.callIntoModule = {
+    [CALL_FRAME](call, onException) {
+      let scope = null;
+      if (depth > 0) {
+        const running = runningCalls();
+        if (running !== undefined && running - 1 < depth) scope = repair(running - 1);
+      }
+      const index = depth++;
+      pointers[index] = stackPointer.value;
+      scopes[index] = scopeStore.currentScope;
+      counts[index] = envObject.openHandleScopes;
+      try {
+        return callIntoModule(call, onException);
+      } finally {
+        depth = index;
+        scopes[index] = null;
+        if (scope !== null) {
+          const info = scope.callbackInfo;
+          info.thiz = info.args = info.fn = undefined;
+          info.data = 0;
+        }
+      }
+    },
+  }[CALL_FRAME];
+}
+
+// emnapi's napi_create_string_utf8 throws when the text is longer than the longest JavaScript string (the
+// decoder's error, or a RangeError), out through the module's frames, which then never return. Node.js
+// returns napi_generic_failure with nothing pending, and the module cuts its message to fit: the same here.
+function stringsWithinLimits(imports, context) {
+  const { napi } = imports;
+  const create = napi.napi_create_string_utf8;
+  const GENERIC_FAILURE = 9;
+  napi.napi_create_string_utf8 = function (env, str, length, result) {
+    try {
+      return create(env, str, length, result);
+    } catch (error) {
+      const tooLong =
+        error?.code === 'ERR_STRING_TOO_LONG' || (error instanceof RangeError && /string length/i.test(error.message));
+      const envObject = tooLong && env ? context.envStore.get(env) : undefined;
+      if (envObject === undefined) throw error;
+      return envObject.setLastError(GENERIC_FAILURE);
+    }
+  };
+}
+
 function instantiate(bytes, filename) {
   let memory = null;
+  let exports = null;
   const context = getDefaultContext();
-  const { napiModule } = instantiateNapiModuleSync(bytes, {
-    context,
-    filename,
-    overwriteImports(imports) {
-      imports.wasi_snapshot_preview1 = wasiImports(() => memory);
-      imports.pavona = { ensure_stack: ensureStack };
-      leanNodeApi(imports, context, () => memory);
-      return imports;
-    },
-    getTable: (exports) => guardedTable(exports.__indirect_function_table, exports.__stack_pointer, context),
-    beforeInit({ instance }) {
-      memory = instance.exports.memory;
-      instance.exports._initialize();
-    },
-  });
+  // The module's environment is made while it is instantiated: its calls are guarded from the first.
+  const { createEnv } = context;
+  context.createEnv = function (...args) {
+    const envObject = apply(createEnv, this, args);
+    if (exports !== null) repairAbandonedCalls(envObject, context, exports.__stack_pointer);
+    return envObject;
+  };
+  let napiModule;
+  try {
+    ({ napiModule } = instantiateNapiModuleSync(bytes, {
+      context,
+      filename,
+      overwriteImports(imports) {
+        imports.wasi_snapshot_preview1 = wasiImports(() => memory);
+        imports.pavona = { ensure_stack: ensureStack };
+        leanNodeApi(imports, context, () => memory);
+        stringsWithinLimits(imports, context);
+        return imports;
+      },
+      getTable: (exports) => guardedTable(exports.__indirect_function_table, exports.__stack_pointer, context),
+      beforeInit({ instance }) {
+        ({ exports } = instance);
+        memory = exports.memory;
+        exports._initialize();
+      },
+    }));
+  } finally {
+    context.createEnv = createEnv;
+  }
   return napiModule.exports;
 }
 

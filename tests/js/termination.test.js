@@ -12,10 +12,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const path = require('node:path');
-const { backend, nodeBinaries } = require('./helpers.js');
-
-// Under WebAssembly a vm timeout that lands inside emnapi's Node-API leaves an exception of the script behind.
-const WASM_TERMINATION = backend === 'wasm' && 'native build only: termination inside emnapi is not handled yet';
+const { nodeBinaries } = require('./helpers.js');
 
 const root = path.join(__dirname, '..', '..');
 
@@ -128,7 +125,7 @@ const SCRIPT = `
 `;
 
 for (const [major, exe] of nodeBinaries()) {
-  test(`Node.js ${major}: terminated workers, vm timeouts and over-long messages`, { skip: WASM_TERMINATION }, (t) => {
+  test(`Node.js ${major}: terminated workers, vm timeouts and over-long messages`, (t) => {
     const child = spawnSync(exe, ['-e', SCRIPT], { encoding: 'utf8', env: process.env, timeout: 240000 });
     assert.equal(child.signal, null, `ended by ${child.signal}: ${child.stderr}`);
     assert.equal(child.status, 0, child.stderr);
