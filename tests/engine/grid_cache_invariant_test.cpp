@@ -120,16 +120,16 @@ struct BuiltTree {
   std::vector<NodeHandle> ids;
 };
 
-BuiltTree build(const std::vector<NodeRecipe>& spec) {
+BuiltTree build(const std::vector<NodeRecipe>& recipes) {
   BuiltTree built;
-  for (const NodeRecipe& node : spec) {
+  for (const NodeRecipe& node : recipes) {
     const NodeHandle id = built.tree.create_node(node.style).value();
     if (node.text) built.tree.set_text_dimensions(id, *node.text);
     built.ids.push_back(id);
   }
-  for (std::size_t i = 0; i < spec.size(); ++i) {
-    for (std::size_t j = 0; j < spec[i].children.size(); ++j) {
-      EXPECT_TRUE(built.tree.insert_child_at(built.ids[i], j, built.ids[spec[i].children[j]]).ok());
+  for (std::size_t i = 0; i < recipes.size(); ++i) {
+    for (std::size_t j = 0; j < recipes[i].children.size(); ++j) {
+      EXPECT_TRUE(built.tree.insert_child_at(built.ids[i], j, built.ids[recipes[i].children[j]]).ok());
     }
   }
   return built;
@@ -152,17 +152,17 @@ void expect_same_layouts(const BuiltTree& reused, const BuiltTree& fresh, const 
 TEST(GridCacheInvariant, RandomMixedTreesRelayOutAsFreshTrees) {
   for (int seed = 1; seed <= 300; ++seed) {
     Random r(static_cast<std::uint32_t>(seed));
-    std::vector<NodeRecipe> spec = random_tree(r);
+    std::vector<NodeRecipe> recipes = random_tree(r);
     const Size<AvailableSpace> space{
         AvailableSpace::definite(r.quarter(400)),
         r.chance(50) ? AvailableSpace::definite(r.quarter(300)) : AvailableSpace::max_content()};
     const Size<AvailableSpace> other{AvailableSpace::definite(r.quarter(400)), AvailableSpace::max_content()};
 
-    BuiltTree reused = build(spec);
+    BuiltTree reused = build(recipes);
     compute(reused, space);
     compute(reused, space);
     {
-      BuiltTree fresh = build(spec);
+      BuiltTree fresh = build(recipes);
       compute(fresh, space);
       expect_same_layouts(reused, fresh, "repeated computation", seed);
     }
@@ -171,33 +171,33 @@ TEST(GridCacheInvariant, RandomMixedTreesRelayOutAsFreshTrees) {
     compute(reused, other);
     compute(reused, space);
     {
-      BuiltTree fresh = build(spec);
+      BuiltTree fresh = build(recipes);
       compute(fresh, space);
       expect_same_layouts(reused, fresh, "after another available space", seed);
     }
 
     // A few nodes marked dirty, then a few styles and texts changed.
     for (int k = 0; k < 3; ++k)
-      reused.tree.mark_dirty(reused.ids[static_cast<std::size_t>(r.below(static_cast<int>(spec.size())))]);
+      reused.tree.mark_dirty(reused.ids[static_cast<std::size_t>(r.below(static_cast<int>(recipes.size())))]);
     compute(reused, space);
     {
-      BuiltTree fresh = build(spec);
+      BuiltTree fresh = build(recipes);
       compute(fresh, space);
       expect_same_layouts(reused, fresh, "after mark_dirty", seed);
     }
     for (int k = 0; k < 3; ++k) {
-      const std::size_t i = static_cast<std::size_t>(r.below(static_cast<int>(spec.size())));
-      spec[i].style = random_style(r, !spec[i].children.empty());
-      if (i == 0) spec[0].style.position = Position::Relative;
-      reused.tree.set_style(reused.ids[i], spec[i].style);
-      if (spec[i].children.empty()) {
-        spec[i].text = TextDimensions{r.quarter(90), r.quarter(40)};
-        reused.tree.set_text_dimensions(reused.ids[i], *spec[i].text);
+      const std::size_t i = static_cast<std::size_t>(r.below(static_cast<int>(recipes.size())));
+      recipes[i].style = random_style(r, !recipes[i].children.empty());
+      if (i == 0) recipes[0].style.position = Position::Relative;
+      reused.tree.set_style(reused.ids[i], recipes[i].style);
+      if (recipes[i].children.empty()) {
+        recipes[i].text = TextDimensions{r.quarter(90), r.quarter(40)};
+        reused.tree.set_text_dimensions(reused.ids[i], *recipes[i].text);
       }
     }
     compute(reused, space);
     {
-      BuiltTree fresh = build(spec);
+      BuiltTree fresh = build(recipes);
       compute(fresh, space);
       expect_same_layouts(reused, fresh, "after style edits", seed);
     }
