@@ -283,6 +283,10 @@ void throw_record(napi_env env, ErrorRecord record) {
     if (napi_get_and_clear_last_exception(env, &exception) != napi_ok) {
       fatal("pavona_layout", "cannot take the pending exception");
     }
+    // A termination that cut a lookup short (a getter, a trap) is here as
+    // the host caught it: termination_of leaves it in force. Thrown again as
+    // a value, it would be an exception that the script catches and runs on.
+    if (termination_of(env, exception)) return;
     napi_throw(env, exception);
     return;
   }

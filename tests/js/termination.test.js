@@ -5,7 +5,8 @@
 //  - workers terminated in the middle of calls whose failure throws a
 //    captured exception (a toJSON that throws) or a conversion error;
 //  - vm timeouts of a few milliseconds around failing calls: each fires, and
-//    the tree stays usable afterwards;
+//    the tree stays usable afterwards, also when they run inside a getter
+//    of another call;
 //  - an error message longer than the longest JavaScript string still
 //    throws (cut, saying so), and the tree is unchanged.
 const test = require('node:test');
@@ -83,6 +84,32 @@ const SCRIPT = `
     return { fired, of: TIMED.length * perKind };
   }
 
+  // The same timeouts inside a getter of a running createNode, where the
+  // inner calls read their styles through Node-API lookups: each fires, the
+  // outer call goes on with the getter's value, and the tree stays usable.
+  function nestedTimeouts(count) {
+    let fired = 0;
+    let returned = 0;
+    for (let i = 0; i < count; i++) {
+      const tree = new LayoutTree();
+      tree.createNode({});
+      const style = { width: { get value() {
+        try {
+          vm.runInNewContext(\`for (;;) { try { \${TIMED[0]}; } catch {} }\`, { tree }, { timeout: 2 + (i % 4) });
+        } catch (error) {
+          if (error.code !== 'ERR_SCRIPT_EXECUTION_TIMEOUT') throw error;
+          fired++;
+        }
+        return 6;
+      }, unit: 'px' } };
+      const outer = tree.createNode(style);
+      tree.insertChild(0, outer, 0);
+      tree.computeLayout(0, 50);
+      if (tree.getLayout(outer).width === 6) returned++;
+    }
+    return { fired, returned, of: count };
+  }
+
   // A message too long for a JavaScript string: a style value whose JSON
   // text is just under the longest string (a fresh object each call).
   function longMessages() {
@@ -119,6 +146,7 @@ const SCRIPT = `
   (async () => {
     results.workers = await terminateWorkers(200);
     results.timeouts = timeouts(25);
+    results.nested = nestedTimeouts(25);
     results.long = longMessages();
     process.stdout.write(JSON.stringify(results));
   })();
@@ -129,10 +157,11 @@ for (const [major, exe] of nodeBinaries()) {
     const child = spawnSync(exe, ['-e', SCRIPT], { encoding: 'utf8', env: process.env, timeout: 240000 });
     assert.equal(child.signal, null, `ended by ${child.signal}: ${child.stderr}`);
     assert.equal(child.status, 0, child.stderr);
-    const { workers, timeouts, long } = JSON.parse(child.stdout);
+    const { workers, timeouts, nested, long } = JSON.parse(child.stdout);
     t.diagnostic(`${workers} workers terminated mid-call; ${timeouts.fired} of ${timeouts.of} vm timeouts fired`);
     assert.equal(workers, 200);
     assert.equal(timeouts.fired, timeouts.of);
+    assert.deepEqual(nested, { fired: nested.of, returned: nested.of, of: 25 }, 'vm timeouts inside a getter');
     for (const outcome of long.outcomes) {
       assert.ok(outcome.returned === undefined, `a failed call returned ${outcome.returned}`);
       if (outcome.name === 'RangeError') continue; // the host's own limit
