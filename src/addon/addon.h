@@ -67,6 +67,7 @@ struct EnvironmentData {
   std::int32_t* layout_whole_numbers = nullptr;  // or as whole numbers: see create_layout_result_maker
   napi_ref pre_reader = nullptr;                 // see create_pre_reader; may be absent
   napi_ref no_op = nullptr;                      // see can_run_javascript; may be absent
+  napi_ref json_text_of = nullptr;               // see create_json_text_of; may be absent
   const char* pre_read_buffer = nullptr;         // the bytes under the pre-reader's typed arrays
   bool pre_reader_running = false;
   napi_ref pre_read_array_buffer = nullptr;  // the buffer under them, where the platform copies it (napi_host.h)
@@ -161,6 +162,10 @@ bool can_run_javascript(napi_env env);
 
 // Makes the environment's function for can_run_javascript.
 void create_no_op(napi_env env, EnvironmentData& data);
+
+// Makes the environment's function for json_text: it applies a stringify
+// function to a value, and gives an array of what was thrown when that throws.
+void create_json_text_of(napi_env env, EnvironmentData& data);
 
 // After a call into JavaScript failed with `exception` taken from the host
 // (and cleared): when execution is ending, the record that throws nothing

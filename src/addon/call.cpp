@@ -370,6 +370,20 @@ bool can_run_javascript(napi_env env) {
   return false;
 }
 
+void create_json_text_of(napi_env env, EnvironmentData& data) {
+  static constexpr std::string_view kSource =
+      "(function (apply) { return function (json, stringify, value) {"
+      " try { return apply(stringify, json, [value]); } catch (thrown) { return [thrown]; } }; })(Reflect.apply)";
+  napi_value source = nullptr;
+  napi_value function = nullptr;
+  if (napi_create_string_utf8(env, kSource.data(), kSource.size(), &source) != napi_ok ||
+      napi_run_script(env, source, &function) != napi_ok ||
+      napi_create_reference(env, function, 1, &data.json_text_of) != napi_ok) {
+    data.json_text_of = nullptr;
+    clear_pending_exception(env);
+  }
+}
+
 std::optional<ErrorRecord> termination_of(napi_env env, napi_value exception) {
   // A termination that the host caught in the call comes back as undefined
   // (the host kept it, and can_run_javascript finds it) or as a value of no

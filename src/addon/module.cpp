@@ -309,6 +309,7 @@ void finalize_environment(napi_env env, void* data, void*) {
   if (environment->layout_result_maker != nullptr) napi_delete_reference(env, environment->layout_result_maker);
   if (environment->pre_reader != nullptr) napi_delete_reference(env, environment->pre_reader);
   if (environment->no_op != nullptr) napi_delete_reference(env, environment->no_op);
+  if (environment->json_text_of != nullptr) napi_delete_reference(env, environment->json_text_of);
   if (environment->last_receiver != nullptr) napi_delete_reference(env, environment->last_receiver);
   if (environment->pre_read_array_buffer != nullptr) napi_delete_reference(env, environment->pre_read_array_buffer);
   if (environment->canary != nullptr) napi_delete_reference(env, environment->canary);
@@ -417,6 +418,7 @@ CallResult<void> register_class(napi_env env, napi_value exports) {
   if (!keys) return fail(ErrorRecord(keys.error().status(), "Failed to register class `LayoutTree`"));
   environment->style_keys = keys.value();
   create_no_op(env, *environment);
+  create_json_text_of(env, *environment);
   create_layout_result_maker(env, *environment);
   create_pre_reader(env, *environment);
   keep_instance_map(env, constructor, *environment);

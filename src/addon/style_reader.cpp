@@ -155,6 +155,33 @@ CallResult<std::string> coerced_text(napi_env env, napi_value value) {
   return utf8_of(env, string);
 }
 
+// A stringify function of the global JSON applied through the environment's
+// function, which catches in JavaScript what the value's toJSON throws and
+// hands it back in an array: a call of it that still fails was cut short by
+// a termination (or ran out of stack on entry), whose exception stays
+// pending for the caller instead of being taken, which would end the
+// termination on some Node.js versions.
+CallResult<std::string> guarded_json_text(napi_env env, napi_value guarded, napi_value json, napi_value stringify,
+                                          napi_value object) {
+  const std::array<napi_value, 3> arguments{json, stringify, object};
+  napi_value text = nullptr;
+  napi_status status = napi_call_function(env, json, guarded, arguments.size(), arguments.data(), &text);
+  if (status == napi_pending_exception) return fail(host_failure(napi_pending_exception, ""));
+  if (status != napi_ok) return fail(host_failure(status, "Call Function failed"));
+  // JSON.stringify gives a string or undefined, never an object.
+  napi_valuetype type = napi_undefined;
+  status = napi_typeof(env, text, &type);
+  if (status != napi_ok) return fail(host_failure(status, ""));
+  if (type == napi_object) {
+    napi_value exception = nullptr;
+    status = napi_get_element(env, text, 0, &exception);
+    if (status != napi_ok) return fail(host_failure(status, ""));
+    return fail(capture_exception(env, exception));
+  }
+  // JSON.stringify gives undefined for values such as { toJSON() {} }: show that as text.
+  return coerced_text(env, text);
+}
+
 // The global JSON.stringify of an object, as text.
 CallResult<std::string> json_text(napi_env env, napi_value object) {
   napi_value global = nullptr;
@@ -166,6 +193,14 @@ CallResult<std::string> json_text(napi_env env, napi_value object) {
   napi_value stringify = nullptr;
   status = napi_get_named_property(env, json, "stringify", &stringify);
   if (status != napi_ok) return fail(host_failure(status, "Failed to get property with field `stringify`"));
+  const EnvironmentData* data = environment_data(env);
+  napi_value guarded = nullptr;
+  napi_valuetype type = napi_undefined;
+  if (data != nullptr && data->json_text_of != nullptr && napi_typeof(env, stringify, &type) == napi_ok &&
+      type == napi_function && napi_get_reference_value(env, data->json_text_of, &guarded) == napi_ok &&
+      guarded != nullptr) {
+    return guarded_json_text(env, guarded, json, stringify, object);
+  }
   PAVONA_TRY(const napi_value text, call_function(env, json, stringify, 1, &object));
   // JSON.stringify gives undefined for values such as { toJSON() {} }: show that as text.
   return coerced_text(env, text);

@@ -60,6 +60,8 @@ const SCRIPT = `
     "tree.createNode({ flexGrow: 'x' })",
     "tree.setStyle(0, { width: { value: 1, unit: Symbol() } })",
     "tree.getLayout('x')",
+    "tree.createNode({ display: { toJSON() { throw 'str'; } } })",
+    "tree.createNode({ display: { a: 1 } })",
   ];
 
   function timeouts(perKind) {
