@@ -135,6 +135,10 @@ CallResult<std::optional<double>> to_optional_double(napi_env env, napi_value va
 // The text of a JavaScript string as UTF-8; a failure has an empty reason.
 CallResult<std::string> utf8_of(napi_env env, napi_value string);
 
+// How a conversion message shows a value that is not a string: `Number 5 `,
+// `Object [1,2]`, `function f(..) `, `Null` (value_description.cpp).
+CallResult<std::string> description_of(napi_env env, napi_value value);
+
 // Result conversions.
 CallResult<napi_value> undefined_result(napi_env env);
 CallResult<napi_value> uint32_result(napi_env env, std::uint32_t value);
