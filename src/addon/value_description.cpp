@@ -22,8 +22,8 @@ CallResult<std::string> coerced_text(napi_env env, napi_value value) {
 // a termination (or ran out of stack on entry), whose exception stays
 // pending for the caller instead of being taken, which would end the
 // termination on some Node.js versions.
-CallResult<std::string> guarded_json_text(napi_env env, napi_value guarded, napi_value json, napi_value stringify,
-                                          napi_value object) {
+CallResult<napi_value> guarded_stringify(napi_env env, napi_value guarded, napi_value json, napi_value stringify,
+                                         napi_value object) {
   const std::array<napi_value, 3> arguments{json, stringify, object};
   napi_value text = nullptr;
   napi_status status = napi_call_function(env, json, guarded, arguments.size(), arguments.data(), &text);
@@ -39,8 +39,7 @@ CallResult<std::string> guarded_json_text(napi_env env, napi_value guarded, napi
     if (status != napi_ok) return fail(host_failure(status, ""));
     return fail(capture_exception(env, exception));
   }
-  // JSON.stringify gives undefined for values such as { toJSON() {} }: show that as text.
-  return coerced_text(env, text);
+  return text;
 }
 
 // The global JSON.stringify of an object, as text.
@@ -57,12 +56,11 @@ CallResult<std::string> json_text(napi_env env, napi_value object) {
   const EnvironmentData* data = environment_data(env);
   napi_value guarded = nullptr;
   napi_valuetype type = napi_undefined;
-  if (data != nullptr && data->json_text_of != nullptr && napi_typeof(env, stringify, &type) == napi_ok &&
-      type == napi_function && napi_get_reference_value(env, data->json_text_of, &guarded) == napi_ok &&
-      guarded != nullptr) {
-    return guarded_json_text(env, guarded, json, stringify, object);
-  }
-  PAVONA_TRY(const napi_value text, call_function(env, json, stringify, 1, &object));
+  const bool use_guard = data != nullptr && data->json_text_of != nullptr &&
+                         napi_typeof(env, stringify, &type) == napi_ok && type == napi_function &&
+                         napi_get_reference_value(env, data->json_text_of, &guarded) == napi_ok && guarded != nullptr;
+  PAVONA_TRY(const napi_value text, use_guard ? guarded_stringify(env, guarded, json, stringify, object)
+                                              : call_function(env, json, stringify, 1, &object));
   // JSON.stringify gives undefined for values such as { toJSON() {} }: show that as text.
   return coerced_text(env, text);
 }
