@@ -185,6 +185,12 @@ struct MeasureInput {
 // Returns a leaf's content-box size. Must not touch the tree.
 using MeasureFunction = Size<float> (*)(void* user_data, const MeasureInput& input);
 
+// The measure of leaves whose content size is their text dimensions (0 x 0
+// without them), whatever the space and the sizes already fixed. The engine
+// recognises it: a leaf measured so answers every question from its text
+// and its style alone, which lets a layout ask its leaves fewer questions.
+Size<float> measure_text_dimensions(void* user_data, const MeasureInput& input);
+
 // ---------------------------------------------------------------------------
 // Errors: a small closed set.
 

@@ -12,13 +12,6 @@ engine::Size<engine::AvailableSpace> available_space(double width, std::optional
       height ? engine::AvailableSpace::definite(static_cast<float>(*height)) : engine::AvailableSpace::max_content()};
 }
 
-// The leaf measure function: a leaf's content size is its stored text
-// dimensions, or 0 x 0 without them. Constant work, no allocation.
-engine::Size<float> measure_leaf(void*, const engine::MeasureInput& input) {
-  if (input.text == nullptr) return {0.0f, 0.0f};
-  return {input.text->width, input.text->height};
-}
-
 }  // namespace
 
 CallResult<void> compute_layout(tree::LayoutTree& tree, tree::JsNodeId root, double width,
@@ -27,7 +20,7 @@ CallResult<void> compute_layout(tree::LayoutTree& tree, tree::JsNodeId root, dou
   // LIMIT: a computation can fail. A subtree deeper than the engine lays
   // out (kMaxLayoutDepth levels) is refused as a whole and left unchanged
   // instead of exhausting the stack.
-  return tree.lay_out_subtree(node, available_space(width, height), measure_leaf, nullptr);
+  return tree.lay_out_subtree(node, available_space(width, height), engine::measure_text_dimensions, nullptr);
 }
 
 CallResult<LayoutResult> get_layout(const tree::LayoutTree& tree, tree::JsNodeId id) {

@@ -91,6 +91,11 @@ LayoutInput root_input(const Style& style, Size<AvailableSpace> available_space)
 
 }  // namespace
 
+Size<float> measure_text_dimensions(void*, const MeasureInput& input) {
+  if (input.text == nullptr) return {0.0f, 0.0f};
+  return {input.text->width, input.text->height};
+}
+
 Size<float> LayoutContext::measure(NodeIndex, const MeasureInput& input) const {
   if (measure_ == nullptr) return {0.0f, 0.0f};
   return measure_(measure_data_, input);
@@ -120,7 +125,7 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
   if (const LayoutOutput* cached = data.cache.find(key, input.run_mode)) {
     // A full-layout hit also left the children placed as they were.
     output = answer_from_cache(*cached, input.run_mode);
-  } else if (const LayoutOutput* alike = full_layout_at_content_height(context.store(), node, input)) {
+  } else if (const LayoutOutput* alike = full_layout_at_content_height(context.store(), node, input, context.leaves_measure_text_only())) {
     output = *alike;  // and so did this one
   } else {
     computed = true;

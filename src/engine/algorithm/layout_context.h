@@ -40,6 +40,10 @@ class LayoutContext {
   GridScratch& grid_scratch();
 
   Size<float> measure(NodeIndex node, const MeasureInput& input) const;
+  // Every leaf's measured size is its text dimensions
+  // (measure_text_dimensions): it reads neither the available space nor
+  // the known sizes.
+  bool leaves_measure_text_only() const { return measure_ == &measure_text_dimensions; }
 
   // Buffers the flex algorithm reuses across the containers of one
   // computation, so that laying out a container allocates nothing once they

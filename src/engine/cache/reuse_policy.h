@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/algorithm/box_alignment.h"
 #include "engine/cache/layout_cache.h"
 #include "engine/store/node_store.h"
 
@@ -93,40 +94,71 @@ inline LayoutOutput answer_from_cache(const LayoutOutput& cached, RunMode mode) 
   return answer;
 }
 
-// Whether `node` is a single-line flex column whose in-flow children are all
-// flex containers. Its layout reads its height only for its items' main
-// sizes and their available height, which flex containers never read (see
-// container_key): at a known height that is its content height, with
-// percentages of the height acting as auto, it lays out as at its content
-// height.
-inline bool is_single_line_flex_column(const Style& style) {
-  const bool column =
-      style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse;
-  return style.display == Display::Flex && column && style.flex_wrap == FlexWrap::NoWrap;
+// Whether a flex container `node`, laid out at a known height that is
+// indefinite for percentages and is the height it takes from its content,
+// lays out as it does at its content height. Its percentages of the height
+// act as auto either way, and its items get the same sizes when nothing
+// reads what differs between the two: its inner height as a definite
+// space, its min and max heights, and the line size a single line takes
+// from a definite height.
+// - Its items must not read their available height. Flex containers never
+//   do (see container_key), nor do leaves measured from their text alone
+//   (`text_only_leaves`, LayoutContext::leaves_measure_text_only).
+// - A single-line column sizes its items along its height: at its content
+//   height they keep their sizes. A column that wraps breaks its lines at a
+//   known height and is left out.
+// - A row's lines take their heights from their items; a multi-line row
+//   aligns them in inner sizes computed alike. A single line takes the
+//   known height less padding and border, which may differ in the last
+//   bit from the height it took from its items: no item may read it
+//   (stretch, center, end, auto margins or wrap-reverse would).
+namespace reuse_detail {
+inline bool is_column(const Style& style) {
+  return style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse;
 }
-inline bool has_only_flex_container_items(const NodeStore& store, const Node& node) {
-  for (const NodeIndex child : node.children) {
+// An item of a single-line row placed at the line's top whatever its size.
+inline bool ignores_line_height(const Style& container, const Style& item) {
+  const Edges<Length>& margin = item.margin;
+  if (margin.top.is_auto() || margin.bottom.is_auto()) return false;
+  switch (used_align_self(container, item)) {
+    case AlignItems::Start:
+    case AlignItems::FlexStart:
+    case AlignItems::Baseline:
+      return true;
+    case AlignItems::Stretch:
+      return !item.size.height.is_auto();
+    default:
+      return false;
+  }
+}
+}  // namespace reuse_detail
+
+inline bool lays_out_alike_at_content_height(const NodeStore& store, NodeIndex node, bool text_only_leaves) {
+  const Node& data = store[node];
+  const Style& style = data.style();
+  if (!keeps_cache(data) || style.display != Display::Flex) return false;
+  const bool column = reuse_detail::is_column(style);
+  if (column && style.flex_wrap != FlexWrap::NoWrap) return false;
+  const bool single_row = !column && style.flex_wrap == FlexWrap::NoWrap;
+  if (!column && style.flex_wrap == FlexWrap::WrapReverse) return false;
+  for (const NodeIndex child : data.children) {
     const Node& item = store[child];
-    const Style& style = item.style();
-    if (style.display == Display::None || style.position == Position::Absolute) continue;
-    if (style.display != Display::Flex || !keeps_cache(item)) return false;
+    const Style& item_style = item.style();
+    if (item_style.display == Display::None || item_style.position == Position::Absolute) continue;
+    if (keeps_cache(item) ? item_style.display != Display::Flex : !text_only_leaves) return false;
+    if (single_row && !reuse_detail::ignores_line_height(style, item_style)) return false;
   }
   return true;
-}
-inline bool lays_out_alike_at_content_height(const NodeStore& store, NodeIndex node) {
-  const Node& data = store[node];
-  return keeps_cache(data) && is_single_line_flex_column(data.style()) && has_only_flex_container_items(store, data);
 }
 
 // For a full layout at a known height that is indefinite for percentages:
 // the node's cached full layout at its content height, when that height is
 // the one asked and the node lays out alike there; else null.
 inline const LayoutOutput* full_layout_at_content_height(const NodeStore& store, NodeIndex node,
-                                                         const LayoutInput& input) {
+                                                         const LayoutInput& input, bool text_only_leaves) {
   const Node& data = store[node];
   if (input.run_mode != RunMode::PerformLayout || !input.known_dimensions.height ||
-      !input.indefinite_for_percentages.height || input.content_sized.height ||
-      !is_single_line_flex_column(data.style())) {
+      !input.indefinite_for_percentages.height || input.content_sized.height) {
     return nullptr;
   }
   LayoutInput at_content_height = input;
@@ -136,7 +168,7 @@ inline const LayoutOutput* full_layout_at_content_height(const NodeStore& store,
   const LayoutOutput* found = data.cache.find(container_key(at_content_height, data.style()), RunMode::PerformLayout);
   const bool same_height = found != nullptr && __builtin_bit_cast(std::uint32_t, found->size.height) ==
                                                    __builtin_bit_cast(std::uint32_t, *input.known_dimensions.height);
-  return same_height && has_only_flex_container_items(store, data) ? found : nullptr;
+  return same_height && lays_out_alike_at_content_height(store, node, text_only_leaves) ? found : nullptr;
 }
 
 // Files a computed answer. `laid_out_below`: computing it laid out a
