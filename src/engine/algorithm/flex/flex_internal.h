@@ -276,6 +276,22 @@ inline float content_main_size(LayoutContext& context, const FlexContainer& cont
   return main_of(compute_node_layout(context, item.node, input).size, container.row);
 }
 
+// Whether the item is a leaf measured from its text alone
+// (LayoutContext::leaves_measure_text_only): its content then has one size
+// under every constraint, min-content and max-content alike.
+inline bool has_one_content_size(const LayoutContext& context, const FlexItem& item) {
+  return context.leaves_measure_text_only() && context.children(item.node).empty() &&
+         context.style(item.node).display != Display::Grid;
+}
+
+// The item's main size from its content under a min-content constraint:
+// the flex base size itself when that came from the one size of its
+// content.
+inline float min_content_main_size(LayoutContext& context, const FlexContainer& container, const FlexItem& item) {
+  if (!item.definite_basis && has_one_content_size(context, item)) return item.flex_base_size;
+  return content_main_size(context, container, item, AvailableSpace::min_content());
+}
+
 // CSS Flexbox 9.8: a stretched item of a single-line container with a
 // definite cross size has that size before its lines are known.
 void set_measured_cross(const FlexContainer& container, FlexItem& item);

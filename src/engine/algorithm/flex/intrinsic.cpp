@@ -53,8 +53,11 @@ IntrinsicWidths column_widths(LayoutContext& context, const FlexContainer& conta
   std::vector<IntrinsicWidths>& contributions = level.contributions;
   contributions.clear();
   for (FlexItem& item : items) {
-    contributions.push_back({cross_size_contribution(context, container, item, AvailableSpace::min_content()),
-                             cross_size_contribution(context, container, item, AvailableSpace::max_content())});
+    const float min_content = cross_size_contribution(context, container, item, AvailableSpace::min_content());
+    contributions.push_back(
+        {min_content, has_one_content_size(context, item)
+                          ? min_content
+                          : cross_size_contribution(context, container, item, AvailableSpace::max_content())});
   }
   lines.clear();
   if (container.wrap) {
@@ -111,8 +114,7 @@ IntrinsicWidths row_widths(LayoutContext& context, const FlexContainer& containe
         main_size_contribution(context, container, item, max_content_main_size(context, container, item), true) +
         item.margins_main();
     const float min_content =
-        main_size_contribution(context, container, item,
-                               content_main_size(context, container, item, AvailableSpace::min_content()),
+        main_size_contribution(context, container, item, min_content_main_size(context, container, item),
                                !container.wrap) +
         item.margins_main();
     widths.min_content = container.wrap ? std::max(widths.min_content, min_content) : widths.min_content + min_content;

@@ -69,7 +69,7 @@ void determine_automatic_minimum(LayoutContext& context, const FlexContainer& co
     input.parent_size.height = std::nullopt;
     suggestion = compute_node_layout(context, item.node, input).size.height;
   } else {
-    suggestion = content_main_size(context, container, item, AvailableSpace::min_content());
+    suggestion = min_content_main_size(context, container, item);
   }
   if (item.size_main) suggestion = std::min(suggestion, *item.size_main);
   if (item.max_main) suggestion = std::min(suggestion, *item.max_main);
