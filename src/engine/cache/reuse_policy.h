@@ -151,14 +151,33 @@ inline bool lays_out_alike_at_content_height(const NodeStore& store, NodeIndex n
   return true;
 }
 
-// For a full layout at a known height that is indefinite for percentages:
-// the node's cached full layout at its content height, when that height is
-// the one asked and the node lays out alike there; else null.
+// Whether a row's known height, definite for percentages, reaches nothing
+// that a height indefinite for them would not: no gap between its lines and
+// no height, min-height or max-height of an in-flow item is a percentage
+// (its stretched items take the line's size either way, and what lies
+// deeper resolves against the items' own sizes).
+inline bool row_reads_no_percentage_of_height(const NodeStore& store, const Node& data) {
+  using reuse_detail::is_percent;
+  const Style& style = data.style();
+  if (reuse_detail::is_column(style) || style.gap.height.kind == LengthPercentage::Kind::Percent) return false;
+  for (const NodeIndex child : data.children) {
+    const Style& item = store[child].style();
+    if (item.display == Display::None || item.position == Position::Absolute) continue;
+    if (is_percent(item.size.height) || is_percent(item.min_size.height) || is_percent(item.max_size.height)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// For a full layout at a known height: the node's cached full layout at its
+// content height, when that height is the one asked and the node lays out
+// alike there; else null. The known height is indefinite for percentages,
+// or it is a row's that reads no percentage of it.
 inline const LayoutOutput* full_layout_at_content_height(const NodeStore& store, NodeIndex node,
                                                          const LayoutInput& input, bool text_only_leaves) {
   const Node& data = store[node];
-  if (input.run_mode != RunMode::PerformLayout || !input.known_dimensions.height ||
-      !input.indefinite_for_percentages.height || input.content_sized.height) {
+  if (input.run_mode != RunMode::PerformLayout || !input.known_dimensions.height || input.content_sized.height) {
     return nullptr;
   }
   LayoutInput at_content_height = input;
@@ -168,7 +187,8 @@ inline const LayoutOutput* full_layout_at_content_height(const NodeStore& store,
   const LayoutOutput* found = data.cache.find(container_key(at_content_height, data.style()), RunMode::PerformLayout);
   const bool same_height = found != nullptr && __builtin_bit_cast(std::uint32_t, found->size.height) ==
                                                    __builtin_bit_cast(std::uint32_t, *input.known_dimensions.height);
-  return same_height && lays_out_alike_at_content_height(store, node, text_only_leaves) ? found : nullptr;
+  if (!same_height || !lays_out_alike_at_content_height(store, node, text_only_leaves)) return nullptr;
+  return input.indefinite_for_percentages.height || row_reads_no_percentage_of_height(store, data) ? found : nullptr;
 }
 
 // Files a computed answer. `laid_out_below`: computing it laid out a

@@ -65,6 +65,7 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
                   input.known_dimensions.height && input.indefinite_for_percentages.height});
   const bool perform = input.run_mode == RunMode::PerformLayout;
   container.full_layout = perform;
+  container.width_fixed = input.known_dimensions.width && !input.content_sized.width;
 
   // 9.1: the flex items.
   generate_items(context, node, container, perform, items);
@@ -102,8 +103,7 @@ LayoutOutput compute_flex_layout(LayoutContext& context, NodeIndex node, const L
   // 9.4 steps 7 and 8: hypothetical cross sizes and the lines' cross sizes.
   // A row whose width the question fixes gives its items the main sizes of
   // its full layout, which will ask them the same questions again.
-  const bool final_main_sizes =
-      perform || (container.row && input.known_dimensions.width && !input.content_sized.width);
+  const bool final_main_sizes = perform || (container.row && container.width_fixed);
   determine_hypothetical_cross_sizes(context, container, items, final_main_sizes);
   const float cross_pb = cross_of(container.padding_border, container.row);
   LineCrossLimits line_limits;

@@ -132,6 +132,10 @@ struct FlexContainer {
   // The container is being laid out in full (not sized, not measured for
   // its intrinsic widths): its items' sizes are final ones.
   bool full_layout = false;
+  // The question fixes the container's width (it is not sized from its
+  // content): its full layout at that width, asked next, asks its items
+  // what this run asks them.
+  bool width_fixed = false;
 };
 
 // A container's content-box widths, or an item's width contributions.

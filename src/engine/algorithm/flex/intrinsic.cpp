@@ -143,6 +143,7 @@ PAVONA_OWN_FRAME IntrinsicWidths intrinsic_widths(LayoutContext& context, NodeIn
   FlexContainer& container = level.intrinsic;
   container = base;
   container.full_layout = false;
+  container.width_fixed = false;
   container.inner = {std::nullopt, inner_height};
   container.percent_basis = {std::nullopt, height_for_percentages ? inner_height : std::nullopt};
   container.item_space = {AvailableSpace::max_content(),

@@ -90,13 +90,14 @@ PAVONA_OWN_FRAME void determine_flex_base_size(LayoutContext& context, const Fle
     // zero, and so do we.
     item.flex_base_size = std::max(*basis, item.padding_border_main);
   } else {
-    // In the full layout of a column that takes its height from its items,
-    // an item that keeps its flex base size (no min or max height to clamp
-    // it, no free space to flex it) and lays out alike at its content height
-    // is laid out there now: its final layout at that height hits.
+    // In a column that takes its height from its items, laid out in full or
+    // sized at the width of its full layout, an item that keeps its flex
+    // base size (no min or max height to clamp it, no free space to flex
+    // it) and lays out alike at its content height is laid out there now:
+    // its final layout at that height hits.
     const bool keeps_base_size = !container.inner.height && !container.min_size.height && !container.max_size.height &&
                                  !item.min_main && !item.max_main;
-    const bool lay_out = container.full_layout && !container.row && keeps_base_size &&
+    const bool lay_out = (container.full_layout || container.width_fixed) && !container.row && keeps_base_size &&
                          lays_out_alike_at_content_height(context.store(), item.node, context.leaves_measure_text_only());
     item.flex_base_size = content_main_size(context, container, item, AvailableSpace::max_content(),
                                             lay_out ? RunMode::PerformLayout : RunMode::ComputeSize);
