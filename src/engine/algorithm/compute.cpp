@@ -223,15 +223,20 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
           : axis_sizing(input.known_dimensions.height, input.content_sized.height, style.size.height,
                         style.min_size.height, style.max_size.height, input.parent_size.height, padding_border.height);
 
-  MeasureInput measure_input{
-      {minus(width.known, padding_border.width), minus(height.known, padding_border.height)},
-      {minus(input.available_space.width, padding_border.width),
-       minus(input.available_space.height, padding_border.height)},
-      context.store().id_of(node),
-      data.has_text ? &data.text : nullptr,
-      &style,
-  };
-  const Size<float> measured = context.measure(node, measure_input);
+  Size<float> measured{0.0f, 0.0f};
+  if (context.leaves_measure_text_only()) {
+    if (data.has_text) measured = {data.text.width, data.text.height};
+  } else {
+    const MeasureInput measure_input{
+        {minus(width.known, padding_border.width), minus(height.known, padding_border.height)},
+        {minus(input.available_space.width, padding_border.width),
+         minus(input.available_space.height, padding_border.height)},
+        context.store().id_of(node),
+        data.has_text ? &data.text : nullptr,
+        &style,
+    };
+    measured = context.measure(node, measure_input);
+  }
 
   LayoutOutput output;
   output.size = {sized_from_content(width, measured.width, padding_border.width),
