@@ -59,6 +59,8 @@ bool LayoutCache::store(const Key& key, RunMode mode, const LayoutOutput& output
 }
 
 void LayoutCache::clear() {
+  if (!slots_) return;
+  slots_->alike = kAlikeUnknown;
   if (empty()) return;
   slots_->flags.fill(0);
   slots_->next_size_slot = 0;

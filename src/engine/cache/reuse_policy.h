@@ -94,24 +94,6 @@ inline LayoutOutput answer_from_cache(const LayoutOutput& cached, RunMode mode) 
   return answer;
 }
 
-// Whether a flex container `node`, laid out at a known height that is
-// indefinite for percentages and is the height it takes from its content,
-// lays out as it does at its content height. Its percentages of the height
-// act as auto either way, and its items get the same sizes when nothing
-// reads what differs between the two: its inner height as a definite
-// space, its min and max heights, and the line size a single line takes
-// from a definite height.
-// - Its items must not read their available height. Flex containers never
-//   do (see container_key), nor do leaves measured from their text alone
-//   (`text_only_leaves`, LayoutContext::leaves_measure_text_only).
-// - A single-line column sizes its items along its height: at its content
-//   height they keep their sizes. A column that wraps breaks its lines at a
-//   known height and is left out.
-// - A row's lines take their heights from their items; a multi-line row
-//   aligns them in inner sizes computed alike. A single line takes the
-//   known height less padding and border, which may differ in the last
-//   bit from the height it took from its items: no item may read it
-//   (stretch, center, end, auto margins or wrap-reverse would).
 namespace reuse_detail {
 inline bool is_column(const Style& style) {
   return style.flex_direction == FlexDirection::Column || style.flex_direction == FlexDirection::ColumnReverse;
@@ -131,24 +113,53 @@ inline bool ignores_line_height(const Style& container, const Style& item) {
       return false;
   }
 }
-}  // namespace reuse_detail
-
-inline bool lays_out_alike_at_content_height(const NodeStore& store, NodeIndex node, bool text_only_leaves) {
-  const Node& data = store[node];
+// The items and the kind of container that lays_out_alike_at_content_height
+// asks for.
+inline bool items_lay_out_alike(const NodeStore& store, const Node& data, bool text_only_leaves) {
   const Style& style = data.style();
-  if (!keeps_cache(data) || style.display != Display::Flex) return false;
-  const bool column = reuse_detail::is_column(style);
+  const bool column = is_column(style);
   if (column && style.flex_wrap != FlexWrap::NoWrap) return false;
-  const bool single_row = !column && style.flex_wrap == FlexWrap::NoWrap;
   if (!column && style.flex_wrap == FlexWrap::WrapReverse) return false;
+  const bool single_row = !column && style.flex_wrap == FlexWrap::NoWrap;
   for (const NodeIndex child : data.children) {
     const Node& item = store[child];
     const Style& item_style = item.style();
     if (item_style.display == Display::None || item_style.position == Position::Absolute) continue;
     if (keeps_cache(item) ? item_style.display != Display::Flex : !text_only_leaves) return false;
-    if (single_row && !reuse_detail::ignores_line_height(style, item_style)) return false;
+    if (single_row && !ignores_line_height(style, item_style)) return false;
   }
   return true;
+}
+}  // namespace reuse_detail
+
+// Whether a flex container `node`, laid out at a known height that is
+// indefinite for percentages and is the height it takes from its content,
+// lays out as it does at its content height. Its percentages of the height
+// act as auto either way, and its items get the same sizes when nothing
+// reads what differs between the two: its inner height as a definite
+// space, its min and max heights, and the line size a single line takes
+// from a definite height.
+// - Its items must not read their available height. Flex containers never
+//   do (see container_key), nor do leaves measured from their text alone
+//   (`text_only_leaves`, LayoutContext::leaves_measure_text_only).
+// - A single-line column sizes its items along its height: at its content
+//   height they keep their sizes. A column that wraps breaks its lines at a
+//   known height and is left out.
+// - A row's lines take their heights from their items; a multi-line row
+//   aligns them in inner sizes computed alike. A single line takes the
+//   known height less padding and border, which may differ in the last
+//   bit from the height it took from its items: no item may read it
+//   (stretch, center, end, auto margins or wrap-reverse would).
+// With text-only leaves the answer is remembered in the node's cache, so
+// that a relayout does not read every item again.
+inline bool lays_out_alike_at_content_height(NodeStore& store, NodeIndex node, bool text_only_leaves) {
+  Node& data = store[node];
+  if (!keeps_cache(data) || data.style().display != Display::Flex) return false;
+  if (!text_only_leaves) return reuse_detail::items_lay_out_alike(store, data, false);
+  if (const std::optional<bool> known = data.cache.known_alike()) return *known;
+  const bool alike = reuse_detail::items_lay_out_alike(store, data, true);
+  data.cache.remember_alike(alike);
+  return alike;
 }
 
 // Whether a row's known height, definite for percentages, reaches nothing
@@ -174,8 +185,8 @@ inline bool row_reads_no_percentage_of_height(const NodeStore& store, const Node
 // content height, when that height is the one asked and the node lays out
 // alike there; else null. The known height is indefinite for percentages,
 // or it is a row's that reads no percentage of it.
-inline const LayoutOutput* full_layout_at_content_height(const NodeStore& store, NodeIndex node,
-                                                         const LayoutInput& input, bool text_only_leaves) {
+inline const LayoutOutput* full_layout_at_content_height(NodeStore& store, NodeIndex node, const LayoutInput& input,
+                                                         bool text_only_leaves) {
   const Node& data = store[node];
   if (input.run_mode != RunMode::PerformLayout || !input.known_dimensions.height || input.content_sized.height) {
     return nullptr;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "engine/rounding/rounding_writer.h"
 
@@ -84,10 +85,12 @@ void bound(const float (&values)[6], float& low, float& high) {
 
 }  // namespace
 
-bool reuse_rounding(Node& node, float left, float top) {
+bool reuse_rounding(NodeStore& store, NodeIndex index, float left, float top) {
+  Node& node = store[index];
   const bool same_left = same_bits(left, node.rounding_place.left());
   const bool same_top = same_bits(top, node.rounding_place.top());
   if (same_left && same_top) return true;
+  measure_extents(store, index);
   const RoundingExtent& e = node.rounding_place.extent();
   const auto axis = [](bool same, float now, float before, float low, float high) {
     if (same) return true;
@@ -101,6 +104,8 @@ bool reuse_rounding(Node& node, float left, float top) {
   RoundingWriter::place(node, left, top);
   return true;
 }
+
+namespace {
 
 void measure_extent(NodeStore& store, Node& node) {
   const Layout& u = node.unrounded;
@@ -133,6 +138,31 @@ void measure_extent(NodeStore& store, Node& node) {
   }
   RoundingWriter::set_extent(
       node, {float_below(left - cx), float_above(right - cx), float_below(top - cy), float_above(bottom - cy)});
+}
+
+}  // namespace
+
+void measure_extents(NodeStore& store, NodeIndex index) {
+  if (store[index].rounded.extent_measured()) return;
+  // Children before their parent, whose extent holds theirs.
+  struct Visit {
+    NodeIndex node;
+    bool leaving;
+  };
+  std::vector<Visit> stack{{index, false}};
+  while (!stack.empty()) {
+    const Visit visit = stack.back();
+    stack.pop_back();
+    Node& node = store[visit.node];
+    if (visit.leaving) {
+      measure_extent(store, node);
+      continue;
+    }
+    stack.push_back({visit.node, true});
+    for (const NodeIndex child : node.children) {
+      if (!store[child].rounded.extent_measured()) stack.push_back({child, false});
+    }
+  }
 }
 
 }  // namespace pavona::engine

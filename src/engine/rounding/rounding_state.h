@@ -25,10 +25,15 @@ struct RoundingExtent {
 class RoundedMark {
  public:
   bool holds() const { return holds_; }
+  // The node's RoundingPlace has the extent of its subtree as rounding last
+  // left it. Rounding measures it when a later pass would move the subtree
+  // (most trees are laid out once and never need it).
+  bool extent_measured() const { return extent_measured_; }
 
  private:
   friend struct RoundingWriter;
   bool holds_ = false;
+  bool extent_measured_ = false;
 };
 
 // Where rounding last placed a node: the absolute unrounded position of its

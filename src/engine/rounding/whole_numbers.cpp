@@ -62,17 +62,12 @@ void round_subtree(NodeStore& store, NodeIndex root) {
     NodeIndex node;
     float parent_x;  // absolute unrounded position of the parent's border box
     float parent_y;
-    bool leaving;  // the subtree is rounded: measure its extent
   };
-  std::vector<Visit> stack{{root, 0.0f, 0.0f, false}};
+  std::vector<Visit> stack{{root, 0.0f, 0.0f}};
   while (!stack.empty()) {
     const Visit visit = stack.back();
     stack.pop_back();
     Node& node = store[visit.node];
-    if (visit.leaving) {
-      measure_extent(store, node);
-      continue;
-    }
     const Layout& u = node.unrounded;
     const float cx = visit.parent_x + u.x;
     const float cy = visit.parent_y + u.y;
@@ -81,7 +76,7 @@ void round_subtree(NodeStore& store, NodeIndex root) {
     // whole numbers that every sum follows, give the same numbers. (The
     // node's own location, margins and order are read from its unrounded
     // layout as they are now.)
-    if (node.rounded.holds() && reuse_rounding(node, cx, cy)) continue;
+    if (node.rounded.holds() && reuse_rounding(store, visit.node, cx, cy)) continue;
     if (visit.node == root) {
       // Rounded from here, this subtree no longer matches what its ancestors
       // last rounded. An ancestor that does not count as rounded has none
@@ -92,15 +87,9 @@ void round_subtree(NodeStore& store, NodeIndex root) {
     }
     RoundingWriter::set_rounded(node, true);
     RoundingWriter::place(node, cx, cy);
-    if (node.children.empty()) {
-      measure_extent(store, node);
-      continue;
-    }
-
-    // The node comes back after its children, which are pushed in reverse so
-    // they are visited in child-list order.
-    stack.push_back({visit.node, 0.0f, 0.0f, true});
-    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.push_back({*it, cx, cy, false});
+    RoundingWriter::forget_extent(node);
+    // Pushed in reverse, the children are visited in child-list order.
+    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.push_back({*it, cx, cy});
   }
 }
 
