@@ -125,7 +125,8 @@ LayoutOutput compute_node_layout(LayoutContext& context, NodeIndex node, const L
   if (const LayoutOutput* cached = data.cache.find(key, input.run_mode)) {
     // A full-layout hit also left the children placed as they were.
     output = answer_from_cache(*cached, input.run_mode);
-  } else if (const LayoutOutput* alike = full_layout_at_content_height(context.store(), node, input, context.leaves_measure_text_only())) {
+  } else if (const LayoutOutput* alike =
+                 full_layout_at_content_height(context.store(), node, input, context.leaves_measure_text_only())) {
     output = *alike;  // and so did this one
   } else {
     computed = true;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/algorithm/layout_input.h"
+#include "engine/cache/cache_blocks.h"
 
 namespace pavona::engine {
 
@@ -86,8 +87,10 @@ class LayoutCache {
   }
   // The same with the key made once by the caller, for a lookup followed by a store.
   const LayoutOutput* find(const Key& key, RunMode mode) const;
-  // True when the answer made the cache grow (see kGrownBytes).
-  bool store(const Key& key, RunMode mode, const LayoutOutput& output);
+  // True when the answer made the cache grow (see kGrownBytes). The
+  // methods that may allocate take their block from `blocks` when given
+  // (a tree's caches: NodeStore::cache_blocks), else from the heap.
+  bool store(const Key& key, RunMode mode, const LayoutOutput& output, CacheBlocks* blocks = nullptr);
   // A flex container's content-box min- and max-content widths, which its
   // min- and max-content questions share: one answer, for the last inputs
   // they were computed from (a key of the caller's making). Cleared with the
@@ -100,8 +103,8 @@ class LayoutCache {
     if (!slots_ || !same_key(slots_->widths_key, key)) return nullptr;
     return &slots_->widths;
   }
-  void store_widths(const Key& key, Widths widths) {
-    if (!slots_) slots_ = make_slots(kFirstSizeSlots);
+  void store_widths(const Key& key, Widths widths, CacheBlocks* blocks = nullptr) {
+    if (!slots_) slots_ = make_slots(kFirstSizeSlots, blocks);
     slots_->widths_key = key;
     slots_->widths = widths;
   }
@@ -114,11 +117,14 @@ class LayoutCache {
     if (!slots_ || slots_->alike == kAlikeUnknown) return std::nullopt;
     return slots_->alike == kAlikeTrue;
   }
-  void remember_alike(bool alike) {
-    if (!slots_) slots_ = make_slots(kFirstSizeSlots);
+  void remember_alike(bool alike, CacheBlocks* blocks = nullptr) {
+    if (!slots_) slots_ = make_slots(kFirstSizeSlots, blocks);
     slots_->alike = alike ? kAlikeTrue : kAlikeFalse;
   }
   void clear();
+  // Lets the answers and their block go, back to `blocks` if they came
+  // from there.
+  void release(CacheBlocks& blocks);
   // Drops the full layout only: the node's subtree no longer is as it left it.
   void forget_full_layout() {
     if (slots_) slots_->flags[kFullLayout] = 0;
@@ -160,6 +166,7 @@ class LayoutCache {
     std::uint8_t next_size_slot = 0;
     std::uint8_t size_slots = 0;
     std::uint8_t alike = kAlikeUnknown;
+    bool pooled = false;  // the block came from a CacheBlocks
     Key widths_key;
     Widths widths;
 
@@ -175,9 +182,10 @@ class LayoutCache {
   };
   using SlotsPointer = std::unique_ptr<Slots, SlotsDeleter>;
   // A block with room for `size_slots` size answers, every slot empty.
-  static SlotsPointer make_slots(std::size_t size_slots);
+  static SlotsPointer make_slots(std::size_t size_slots, CacheBlocks* blocks);
   // Moves the answers into a block with room for kSizeSlots.
-  void grow();
+  void grow(CacheBlocks* blocks);
+  static void free_block(Slots* slots, CacheBlocks* blocks);
 
   SlotsPointer slots_;
 
@@ -187,6 +195,9 @@ class LayoutCache {
   static constexpr std::size_t kStoredBytes = sizeof(Slots) + (1 + kFirstSizeSlots) * sizeof(Entry);
   // What growing adds.
   static constexpr std::size_t kGrownBytes = (kSizeSlots - kFirstSizeSlots) * sizeof(Entry);
+  // The sizes of the small and the grown block, for a CacheBlocks.
+  static constexpr std::size_t kSmallBlockBytes = kStoredBytes;
+  static constexpr std::size_t kGrownBlockBytes = kStoredBytes + kGrownBytes;
 };
 
 }  // namespace pavona::engine

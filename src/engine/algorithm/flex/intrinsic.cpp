@@ -113,10 +113,9 @@ IntrinsicWidths row_widths(LayoutContext& context, const FlexContainer& containe
     const float max_content =
         main_size_contribution(context, container, item, max_content_main_size(context, container, item), true) +
         item.margins_main();
-    const float min_content =
-        main_size_contribution(context, container, item, min_content_main_size(context, container, item),
-                               !container.wrap) +
-        item.margins_main();
+    const float min_content = main_size_contribution(context, container, item,
+                                                     min_content_main_size(context, container, item), !container.wrap) +
+                              item.margins_main();
     widths.min_content = container.wrap ? std::max(widths.min_content, min_content) : widths.min_content + min_content;
     widths.max_content += max_content;
   }
@@ -183,7 +182,8 @@ PAVONA_OWN_FRAME float auto_width(LayoutContext& context, NodeIndex node, const 
   } else {
     widths = intrinsic_widths(context, node, container, minus(known_height, container.padding_border.height),
                               height_for_percentages, level);
-    context.store()[node].cache.store_widths(key, {widths.min_content, widths.max_content});
+    context.store()[node].cache.store_widths(key, {widths.min_content, widths.max_content},
+                                             &context.store().cache_blocks());
   }
   level.items.clear();
   const float padding_border = container.padding_border.width;

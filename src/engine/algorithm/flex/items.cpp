@@ -97,8 +97,9 @@ PAVONA_OWN_FRAME void determine_flex_base_size(LayoutContext& context, const Fle
     // its final layout at that height hits.
     const bool keeps_base_size = !container.inner.height && !container.min_size.height && !container.max_size.height &&
                                  !item.min_main && !item.max_main;
-    const bool lay_out = (container.full_layout || container.width_fixed) && !container.row && keeps_base_size &&
-                         lays_out_alike_at_content_height(context.store(), item.node, context.leaves_measure_text_only());
+    const bool lay_out =
+        (container.full_layout || container.width_fixed) && !container.row && keeps_base_size &&
+        lays_out_alike_at_content_height(context.store(), item.node, context.leaves_measure_text_only());
     item.flex_base_size = content_main_size(context, container, item, AvailableSpace::max_content(),
                                             lay_out ? RunMode::PerformLayout : RunMode::ComputeSize);
     // AS CHROMIUM: CSS Flexbox 9.2 step 3E takes the max-content size as it

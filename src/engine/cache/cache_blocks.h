@@ -1,0 +1,46 @@
+// Where a tree's layout caches keep their answers: blocks of two sizes cut
+// from large chunks, and handed back to a free list of their size when a
+// node drops its cache. A first layout allocates one block per container;
+// taking it from a chunk costs a few instructions where the heap costs a
+// few hundred, and the blocks of one computation lie side by side.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace pavona::engine {
+
+class CacheBlocks {
+ public:
+  // The two block sizes (LayoutCache's small and grown blocks), in bytes.
+  CacheBlocks(std::size_t small_bytes, std::size_t large_bytes);
+  CacheBlocks(const CacheBlocks&) = delete;
+  CacheBlocks& operator=(const CacheBlocks&) = delete;
+
+  // A block of one of the two sizes, aligned for any scalar.
+  void* take(std::size_t bytes);
+  // A block that take(bytes) gave.
+  void give_back(void* block, std::size_t bytes);
+
+  // Everything the chunks hold, blocks in use and free.
+  std::size_t chunk_bytes() const { return chunk_bytes_; }
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  std::size_t rounded(std::size_t bytes) const;
+  FreeBlock*& free_list(std::size_t bytes) { return bytes == small_bytes_ ? free_small_ : free_large_; }
+
+  std::size_t small_bytes_;
+  std::size_t large_bytes_;
+  FreeBlock* free_small_ = nullptr;
+  FreeBlock* free_large_ = nullptr;
+  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  std::byte* next_ = nullptr;  // the unused rest of the newest chunk
+  std::size_t left_ = 0;
+  std::size_t chunk_bytes_ = 0;
+};
+
+}  // namespace pavona::engine
