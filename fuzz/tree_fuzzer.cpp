@@ -8,7 +8,9 @@
 //   - a computation reaches only live nodes of its own subtree (the leaf
 //     measure callback checks every node it is handed), leaves every other
 //     node's layout as it was, and gives exactly the numbers that a fresh copy
-//     of the subtree, with empty caches, gives.
+//     of the subtree, with empty caches and a measure the engine does not
+//     know, gives (every other computation measures through the engine's
+//     own measure_text_dimensions).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -517,7 +519,13 @@ class Harness {
     TRACE("compute %u in %d:%g x %d:%g\n", number, static_cast<int>(space.width.kind), space.width.value,
           static_cast<int>(space.height.kind), space.height.value);
     MeasureCheck check{this, &in_subtree};
-    FUZZ_CHECK(tree_.lay_out_subtree(*root, space, &Harness::measure, &check).ok(), "lay_out_subtree failed");
+    // Every other computation measures through the engine's own
+    // measure_text_dimensions, which lets it ask text leaves fewer questions
+    // (and checks nothing); the fresh copy never does.
+    const bool text_only = ++computations_ % 2 == 0;
+    FUZZ_CHECK(text_only ? tree_.lay_out_subtree(*root, space, &engine::measure_text_dimensions, nullptr).ok()
+                         : tree_.lay_out_subtree(*root, space, &Harness::measure, &check).ok(),
+               "lay_out_subtree failed");
 
     for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
       if (!nodes_[i].live || in_subtree[i]) continue;
@@ -607,6 +615,7 @@ class Harness {
   ByteReader& in_;
   engine::EngineTree tree_;
   std::vector<ModelNode> nodes_;
+  std::uint64_t computations_ = 0;
   std::size_t live_count_ = 0;
 };
 
