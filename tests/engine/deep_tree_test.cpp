@@ -101,6 +101,38 @@ TEST(DeepTree, BeyondTheLimitFailsAndChangesNothing) {
   EXPECT_EQ(tree.rounded_layout(chain.back()), Layout{});
 }
 
+// The same chain built from the root down: every node is inserted without
+// children, so the tree bounds its depth without walking it, until the
+// depths it keeps run out (at 255 levels) and it walks as for the chain
+// built from the leaf up. Either way each chain lays out as the other, on
+// the caller's stack or on one of its own.
+TEST(DeepTree, AChainBuiltFromTheRootDownLaysOutAsOneBuiltFromTheLeafUp) {
+  for (const std::size_t levels : {1u, 127u, 128u, 129u, 254u, 255u, 256u, 100000u}) {
+    EngineTree down;
+    std::vector<NodeHandle> from_root{down.create_node(chain_style(Display::Flex)).value()};
+    while (from_root.size() < levels) {
+      const NodeHandle node = down.create_node(chain_style(Display::Flex)).value();
+      ASSERT_TRUE(down.insert_child_at(from_root.back(), 0, node).ok());
+      from_root.push_back(node);
+    }
+    down.set_text_dimensions(from_root.back(), {40.0f, 12.0f});
+    EngineTree up;
+    const std::vector<NodeHandle> from_leaf = build_chain(up, levels, chain_style(Display::Flex));
+    ASSERT_TRUE(down.lay_out_subtree(from_root.front(), kSpace, &measure_text, nullptr).ok()) << levels;
+    ASSERT_TRUE(up.lay_out_subtree(from_leaf.front(), kSpace, &measure_text, nullptr).ok()) << levels;
+    for (std::size_t i = 0; i < levels; i += 1 + levels / 64) {
+      EXPECT_EQ(down.rounded_layout(from_root[i]), up.rounded_layout(from_leaf[i])) << levels << " levels, node " << i;
+    }
+    // A subtree moved with its children: its depths count from elsewhere.
+    if (levels > 2) {
+      ASSERT_TRUE(down.remove_child(from_root[0], from_root[1]).ok());
+      ASSERT_TRUE(down.insert_child_at(from_root[0], 0, from_root[1]).ok());
+      ASSERT_TRUE(down.lay_out_subtree(from_root.front(), kSpace, &measure_text, nullptr).ok()) << levels;
+      EXPECT_EQ(down.rounded_layout(from_root.back()), up.rounded_layout(from_leaf.back())) << levels;
+    }
+  }
+}
+
 // The depth is measured once and kept while only text sizes and dirty marks
 // change; every edit of a child list or a style measures it again.
 TEST(DeepTree, TheKeptDepthFollowsEveryEdit) {

@@ -73,8 +73,14 @@ Result<void, EngineError> EngineTree::lay_out_subtree(NodeHandle root, Size<Avai
     lay_out_on_current_stack(root, available_space, measure, measure_data);
     return {};
   }
-  // Relayout after text sizes or dirty marks alone does not walk the tree.
   NodeStore& store = *store_;
+  // A tree built by inserting childless nodes bounds its levels without a walk.
+  if (const std::optional<std::size_t> bound = store.levels_bound(root.index);
+      bound && *bound <= kLevelsOnCallerStack) {
+    lay_out_on_current_stack(root, available_space, measure, measure_data);
+    return {};
+  }
+  // Relayout after text sizes or dirty marks alone does not walk the tree.
   const auto& known = store.known_layout_depth();
   const std::size_t levels =
       known && known->root == root ? known->depth : layout_levels(store, root.index, /*bounded=*/true);

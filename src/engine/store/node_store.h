@@ -27,6 +27,9 @@ struct Node {
   bool has_text = false;
   // Whether rounding may leave the subtree as it last rounded it.
   RoundedMark rounded;
+  // Levels below the parentless node it was inserted under, as insertion
+  // found them, up to kUnknownDepth (NodeStore::levels_bound).
+  std::uint8_t depth = 0;
   // The computation epoch in which the node and its ancestors were last
   // marked dirty (see NodeStore::computation_epoch).
   std::uint32_t dirtied_in_epoch = 0;
@@ -81,6 +84,18 @@ class NodeStore {
   std::uint32_t computation_epoch() const { return computation_epoch_; }
   void begin_computation();
 
+  // At least the number of levels of the subtree of `root` without walking
+  // it, when the nodes' depths allow: while every node was inserted
+  // childless, a node's depth is its parent's plus one, and no subtree goes
+  // deeper than the deepest node (a subtree taken out keeps its depths, each
+  // too large by the same number). None once a node came in with children
+  // or a depth reached kUnknownDepth.
+  std::optional<std::size_t> levels_bound(NodeIndex root) const {
+    if (!depths_hold_ || deepest_ == kUnknownDepth) return std::nullopt;
+    return std::size_t{deepest_} - nodes_[root].depth + 1;
+  }
+  static constexpr std::uint8_t kUnknownDepth = 255;
+
   // The depth of the subtree that was last measured for a computation, kept
   // until a child list or a style changes (those decide the depth).
   struct LayoutDepth {
@@ -101,6 +116,8 @@ class NodeStore {
   std::vector<NodeIndex> free_slots_;
   std::size_t live_count_ = 0;
   std::size_t child_block_bytes_ = 0;
+  std::uint8_t deepest_ = 0;  // the largest Node::depth
+  bool depths_hold_ = true;   // see levels_bound
   std::uint32_t computation_epoch_ = 1;
   std::optional<LayoutDepth> layout_depth_;
   LayoutCounts layout_counts_;
