@@ -25,6 +25,12 @@ PAVONA_OWN_FRAME void determine_hypothetical_cross_sizes(LayoutContext& context,
       item.hypothetical_cross_size = *item.measured_cross;
       continue;
     }
+    // So is the cross size that a leaf of one content size gave with its
+    // flex base size (at no known cross size either).
+    if (item.content_cross && !baseline) {
+      item.hypothetical_cross_size = *item.content_cross;
+      continue;
+    }
     const RunMode run_mode =
         baseline ? RunMode::PerformLayout
                  : mode_for_repeated_question(context.store()[item.node], final_questions && !item.stretches());

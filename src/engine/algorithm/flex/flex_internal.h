@@ -67,6 +67,10 @@ struct FlexItem {
   // The cross size imposed while measuring: the stretched size when it is
   // known before the lines are (single-line container of definite cross size).
   std::optional<float> measured_cross;
+  // A leaf of one content size (has_one_content_size) gave its cross size
+  // with its flex base size: its cross size at any main size, as it keeps
+  // its own axes apart.
+  std::optional<float> content_cross;
 
   float flex_base_size = 0;
   float hypothetical_main_size = 0;
@@ -265,10 +269,12 @@ inline LayoutInput item_input(const FlexContainer& container, const FlexItem& it
   return input;
 }
 
-// The item's main size from its content under a constraint: its width in a
-// row, its height at its measured width in a column.
-inline float content_main_size(LayoutContext& context, const FlexContainer& container, const FlexItem& item,
-                               AvailableSpace space, RunMode mode = RunMode::ComputeSize) {
+// The item's border box with its main size from its content under a
+// constraint: its width in a row, its height at its measured width in a
+// column. Its cross size is the one of that question, and only a full
+// layout (`mode`) or a leaf answers it in a row.
+inline Size<float> content_sized_box(LayoutContext& context, const FlexContainer& container, const FlexItem& item,
+                                     AvailableSpace space, RunMode mode = RunMode::ComputeSize) {
   LayoutInput input = item_input(container, item, mode, std::nullopt, item.measured_cross, space);
   input.content_sized = physical(true, false, container.row);
   if (container.row) {
@@ -277,7 +283,11 @@ inline float content_main_size(LayoutContext& context, const FlexContainer& cont
     input.width_only = true;
     input.available_space.height = AvailableSpace::max_content();
   }
-  return main_of(compute_node_layout(context, item.node, input).size, container.row);
+  return compute_node_layout(context, item.node, input).size;
+}
+inline float content_main_size(LayoutContext& context, const FlexContainer& container, const FlexItem& item,
+                               AvailableSpace space, RunMode mode = RunMode::ComputeSize) {
+  return main_of(content_sized_box(context, container, item, space, mode), container.row);
 }
 
 // Whether the item is a leaf measured from its text alone

@@ -100,8 +100,10 @@ PAVONA_OWN_FRAME void determine_flex_base_size(LayoutContext& context, const Fle
     const bool lay_out =
         (container.full_layout || container.width_fixed) && !container.row && keeps_base_size &&
         lays_out_alike_at_content_height(context.store(), item.node, context.leaves_measure_text_only());
-    item.flex_base_size = content_main_size(context, container, item, AvailableSpace::max_content(),
-                                            lay_out ? RunMode::PerformLayout : RunMode::ComputeSize);
+    const Size<float> box = content_sized_box(context, container, item, AvailableSpace::max_content(),
+                                              lay_out ? RunMode::PerformLayout : RunMode::ComputeSize);
+    item.flex_base_size = main_of(box, container.row);
+    if (has_one_content_size(context, item)) item.content_cross = cross_of(box, container.row);
     // AS CHROMIUM: CSS Flexbox 9.2 step 3E takes the max-content size as it
     // is; Chromium sizes a grid container's content under its own min size,
     // so a grid item's content-based flex base size never falls below its
