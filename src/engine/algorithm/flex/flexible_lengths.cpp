@@ -10,6 +10,9 @@ namespace {
 float clamped_target(const FlexItem& item) {
   return clamp_border_box(item.target_main_size, item.min_main, item.max_main, item.padding_border_main);
 }
+float clamped_base(const FlexItem& item) {
+  return clamp_border_box(item.flex_base_size, item.min_main, item.max_main, item.padding_border_main);
+}
 
 }  // namespace
 
@@ -38,6 +41,22 @@ PAVONA_OWN_FRAME bool resolve_flexible_lengths(std::span<FlexItem> items, float 
     return inner_main - used;
   };
   const float initial_free_space = remaining_free_space();
+  // No free space (a line of content size): the loop would give every
+  // flexible item its flex base size, and where min and max leave that as
+  // it is, freeze them all there at once.
+  if (initial_free_space == 0) {
+    bool bases_hold = true;
+    for (const FlexItem& item : items) {
+      bases_hold = bases_hold && (item.frozen || clamped_base(item) == item.flex_base_size);
+    }
+    if (bases_hold) {
+      for (FlexItem& item : items) {
+        if (!item.frozen) item.target_main_size = clamped_base(item);
+        item.frozen = true;
+      }
+      return false;
+    }
+  }
 
   // Step 4: loop. Every pass freezes at least one item, so it ends.
   bool below_waiting_minimum = false;
