@@ -68,8 +68,8 @@ struct FlexItem {
   // known before the lines are (single-line container of definite cross size).
   std::optional<float> measured_cross;
   // A leaf of one content size (has_one_content_size) gave its cross size
-  // with its flex base size: its cross size at any main size, as it keeps
-  // its own axes apart.
+  // with its flex base size or its content size suggestion: its cross size
+  // at any main size, as it keeps its own axes apart.
   std::optional<float> content_cross;
 
   float flex_base_size = 0;

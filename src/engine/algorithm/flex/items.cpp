@@ -68,6 +68,11 @@ void determine_automatic_minimum(LayoutContext& context, const FlexContainer& co
     input.content_sized.height = true;
     input.parent_size.height = std::nullopt;
     suggestion = compute_node_layout(context, item.node, input).size.height;
+  } else if (item.definite_basis && has_one_content_size(context, item)) {
+    // Its cross size comes with it (see FlexItem::content_cross).
+    const Size<float> box = content_sized_box(context, container, item, AvailableSpace::min_content());
+    suggestion = main_of(box, container.row);
+    item.content_cross = cross_of(box, container.row);
   } else {
     suggestion = min_content_main_size(context, container, item);
   }
