@@ -12,14 +12,18 @@
 // returns the index of the field after that one, the field count when every
 // lookup was made, or -1 when the pre-reader stopped at that value.
 // `shared` holds the names of the fields (`fields`), a reader per field
-// (`readers`: see the pre-reader) and `absent`, which writes an absent
-// lookup.
+// (`readers`: see the pre-reader), both by index, and `absent`, which writes
+// an absent lookup.
 (function (shared) {
   'use strict';
   var absent = shared.absent;
   var fields = shared.fields;
   var readers = shared.readers;
-  if (fields.length !== 24 || readers.length !== 24) throw new RangeError('a copy of the lookup sites reads 24 fields');
+  for (var i = 0; i < 25; i++) {
+    if ((typeof fields[i] === 'string' && typeof readers[i] === 'function') !== i < 24) {
+      throw new RangeError('a copy of the lookup sites reads 24 fields');
+    }
+  }
   var field0 = fields[0], read0 = readers[0];
   var field1 = fields[1], read1 = readers[1];
   var field2 = fields[2], read2 = readers[2];

@@ -108,7 +108,9 @@
   // then reads every style through Node-API.
   if (fields.length !== 24 || fieldKinds.length !== 24) throw new RangeError('the pre-reader reads 24 fields');
   var readers = { __proto__: null, text: text, number: number, dimension: dimension, edges: edges };
-  var fieldReaders = [];
+  // The tables below have no prototype, so that no element a script puts on
+  // one is found or set.
+  var fieldReaders = { __proto__: null };
   for (var f = 0; f < 24; f++) {
     var r = readers[fieldKinds[f]];
     if (r === undefined) throw new RangeError('no reader for a field of kind ' + fieldKinds[f]);
@@ -119,7 +121,7 @@
   // in some engines.
   var interned = { __proto__: null };
   for (f = 0; f < 24; f++) interned[fields[f]] = f;
-  var keys = [];
+  var keys = { __proto__: null };
   var distinct = 0;
   for (var key in interned) {
     keys[interned[key]] = key;
@@ -130,17 +132,21 @@
 
   // The copies of the lookup sites, made as the reads need them.
   var MOST_COPIES = 64;
-  var copies = [];
-  var compiles = true;
+  // Each table is filled from index 0 on before its first use, which keeps
+  // its elements in one block.
+  function table(size, value) {
+    var t = { __proto__: null };
+    for (var i = 0; i < size; i++) t[i] = value;
+    return t;
+  }
+  var copies = table(MOST_COPIES, null);
+  var copyCount = 0;
   function newCopy() {
-    if (!compiles || copies.length === MOST_COPIES) return -1;
+    if (copyCount === MOST_COPIES) return -1;
     var factory = compileSites();
-    if (typeof factory !== 'function') {
-      compiles = false;
-      return -1;
-    }
-    copies[copies.length] = factory(shared);
-    return copies.length - 1;
+    if (typeof factory !== 'function') return -1;
+    copies[copyCount] = factory(shared);
+    return copyCount++;
   }
   if (newCopy() !== 0) throw new RangeError('the pre-reader has no lookup sites');
   // The copy that reads on after the field before index r, copy c having
@@ -148,20 +154,20 @@
   // the first field given after a style whose reads ended in copy c:
   // start[c], or start[MOST_COPIES] after one that gave no field. -1 until
   // a read needs it; a read that needs a copy when there are no more stays
-  // in the one it is in.
-  var after = new Int32Array(MOST_COPIES * 25).fill(-1);
-  var first = new Int32Array(25).fill(-1);
-  var start = new Int32Array(MOST_COPIES + 1).fill(-1);
-  var starts = new Uint8Array(MOST_COPIES);
-  starts[0] = 1;
+  // in the one it is in. starts[c]: whether copy c makes the first lookups.
+  var after = table(MOST_COPIES * 25, -1);
+  var first = table(25, -1);
+  var start = table(MOST_COPIES + 1, -1);
+  var starts = table(MOST_COPIES, false);
+  starts[0] = true;
   var previous = MOST_COPIES;
 
-  function pick(table, slot, current) {
-    var next = table[slot];
+  function pick(routes, slot, current) {
+    var next = routes[slot];
     if (next < 0) {
       next = newCopy();
       if (next < 0) next = current;
-      table[slot] = next;
+      routes[slot] = next;
     }
     return next;
   }
@@ -176,7 +182,7 @@
     var c = start[previous];
     if (c < 0) {
       c = pick(start, previous, 0);
-      starts[c] = 1;
+      starts[c] = true;
     }
     var r = copies[c](o, 0);
     if (r > 0 && r < 24) {
@@ -189,7 +195,7 @@
     }
     // A style that gave no field ended in a copy of the first lookups, which
     // says nothing of its fields.
-    previous = starts[c] === 1 ? MOST_COPIES : c;
+    previous = starts[c] ? MOST_COPIES : c;
     kinds[n] = r < 0 ? STOPPED : DONE;
     var value = stop;
     stop = undefined;
