@@ -390,10 +390,6 @@ bool make_factory_arguments(napi_env env, std::span<napi_value, 4> arguments) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The pre-reader's compileSites(): the factory of a new copy of the lookup
 // sites, or undefined. Each copy's source ends in a line of its own, so that
 // the engine compiles it as code of its own rather than the copy before.

@@ -25,8 +25,8 @@
 // so the reads of one style go from copy to copy along the fields that the
 // style gives: the lookups after the first field given go through a copy of
 // their own for that field, those after the next field given through one for
-// those two, and so on, as in a trie of the styles' lists of fields. Styles
-// that give the same fields share their copies. The lookups before the first
+// those two, as in a trie of the styles' lists of fields. Styles that give
+// the same fields share their copies. The lookups before the first
 // field given, which every style makes, go through a copy chosen by the list
 // of fields of the style read before: a tree is mostly built from a few
 // styles that come in a steady order. Every copy makes the same lookups, so
@@ -101,9 +101,9 @@
     return number(v.top) || number(v.right) || number(v.bottom) || number(v.left);
   }
 
-  // One lookup site per field in every copy, each with its own name and
-  // reader, so that every site keeps seeing one property name (a loop over
-  // the fields would make the lookups several times slower). The addon
+  // One lookup site per field in every copy, each with its own name, so that
+  // every site keeps seeing one property name (a loop over the fields would
+  // make the lookups several times slower). The addon
   // refuses a pre-reader that does not have exactly one site per field: it
   // then reads every style through Node-API.
   if (fields.length !== 24 || fieldKinds.length !== 24) throw new RangeError('the pre-reader reads 24 fields');
@@ -128,10 +128,20 @@
     distinct++;
   }
   if (distinct !== 24) throw new RangeError('the pre-reader reads 24 distinct fields');
-  var shared = { __proto__: null, fields: keys, readers: fieldReaders, absent: absent };
+  // What the copy that found a value other than undefined hands over.
+  var foundValue;
+  function found(index, v) {
+    foundValue = v;
+    return index;
+  }
+  var shared = { __proto__: null, fields: keys, absent: absent, found: found };
 
   // The copies of the lookup sites, made as the reads need them.
   var MOST_COPIES = 64;
+  // The lookups after the second field given stay in that field's copy:
+  // few styles share two fields in a row and part after them, and every copy
+  // is memory (a few kilobytes of code and data).
+  var MOST_DEPTH = 2;
   // Each table is filled from index 0 on before its first use, which keeps
   // its elements in one block.
   function table(size, value) {
@@ -184,19 +194,33 @@
       c = pick(start, previous, 0);
       starts[c] = true;
     }
+    // Each copy hands back the index of the field that gave a value, whose
+    // reader takes it; the next copy looks up from the field after it.
     var r = copies[c](o, 0);
-    if (r > 0 && r < 24) {
-      c = pick(first, r, c);
+    var stopped = false;
+    var depth = 0;
+    if (r < 24) {
+      var next = first;
+      var slot = r;
       for (;;) {
+        var v = foundValue;
+        foundValue = undefined;
+        if (fieldReaders[r](v)) {
+          stopped = true;
+          break;
+        }
+        if (++r === 24) break;
+        if (depth++ < MOST_DEPTH) c = pick(next, slot, c);
         r = copies[c](o, r);
-        if (r < 0 || r >= 24) break;
-        c = pick(after, c * 25 + r, c);
+        if (r === 24) break;
+        next = after;
+        slot = c * 25 + r;
       }
     }
     // A style that gave no field ended in a copy of the first lookups, which
     // says nothing of its fields.
     previous = starts[c] ? MOST_COPIES : c;
-    kinds[n] = r < 0 ? STOPPED : DONE;
+    kinds[n] = stopped ? STOPPED : DONE;
     var value = stop;
     stop = undefined;
     return value;
