@@ -24,13 +24,13 @@
 // pass (object literals made with spreads may each have one of their own);
 // so the reads of one style go from copy to copy along the fields that the
 // style gives: the lookups after the first field given go through a copy of
-// their own for that field, those after the next field given through one for
-// those two, as in a trie of the styles' lists of fields. Styles that give
-// the same fields share their copies. The lookups before the first
-// field given, which every style makes, go through a copy chosen by the list
-// of fields of the style read before: a tree is mostly built from a few
-// styles that come in a steady order. Every copy makes the same lookups, so
-// which one reads a style changes nothing but its speed.
+// their own for that field, and those after the second through one for those
+// two, as in a trie of the styles' lists of fields; styles that begin with
+// the same fields share their copies. The lookups before the first field
+// given, which every style makes, go through a copy chosen by the fields of
+// the style read before: a tree is mostly built from a few styles that come
+// in a steady order. Every copy makes the same lookups, so which one reads a
+// style changes nothing but its speed.
 (function (kinds, numbers, texts, codes, fields, fieldKinds, compileSites) {
   'use strict';
   var ABSENT = codes.absent;
@@ -103,9 +103,9 @@
 
   // One lookup site per field in every copy, each with its own name, so that
   // every site keeps seeing one property name (a loop over the fields would
-  // make the lookups several times slower). The addon
-  // refuses a pre-reader that does not have exactly one site per field: it
-  // then reads every style through Node-API.
+  // make the lookups several times slower). The addon refuses a pre-reader
+  // that does not have exactly one site per field: it then reads every style
+  // through Node-API.
   if (fields.length !== 24 || fieldKinds.length !== 24) throw new RangeError('the pre-reader reads 24 fields');
   var readers = { __proto__: null, text: text, number: number, dimension: dimension, edges: edges };
   // The tables below have no prototype, so that no element a script puts on
@@ -138,9 +138,9 @@
 
   // The copies of the lookup sites, made as the reads need them.
   var MOST_COPIES = 64;
-  // The lookups after the second field given stay in that field's copy:
-  // few styles share two fields in a row and part after them, and every copy
-  // is memory (a few kilobytes of code and data).
+  // The lookups after the second field given stay in the copy of those two
+  // fields: few styles that begin alike part later, and every copy costs
+  // memory (its code and data, some kilobytes).
   var MOST_DEPTH = 2;
   // Each table is filled from index 0 on before its first use, which keeps
   // its elements in one block.
@@ -159,12 +159,12 @@
     return copyCount++;
   }
   if (newCopy() !== 0) throw new RangeError('the pre-reader has no lookup sites');
-  // The copy that reads on after the field before index r, copy c having
-  // read up to it: after[c * 25 + r]; and the copy for the lookups before
-  // the first field given after a style whose reads ended in copy c:
-  // start[c], or start[MOST_COPIES] after one that gave no field. -1 until
-  // a read needs it; a read that needs a copy when there are no more stays
-  // in the one it is in. starts[c]: whether copy c makes the first lookups.
+  // The copy that looks up on after field f, which copy c found given:
+  // after[c * 25 + f], or first[f] when c made the first lookups; and the
+  // copy for the first lookups after a style whose reads ended in copy c:
+  // start[c], or start[MOST_COPIES] after one that gave no field. -1 until a
+  // read needs it; a read that needs a copy when there are no more stays in
+  // the one it is in. starts[c]: whether copy c makes the first lookups.
   var after = table(MOST_COPIES * 25, -1);
   var first = table(25, -1);
   var start = table(MOST_COPIES + 1, -1);
