@@ -70,6 +70,7 @@ struct EnvironmentData {
   napi_ref json_text_of = nullptr;               // see create_json_text_of; may be absent
   const char* pre_read_buffer = nullptr;         // the bytes under the pre-reader's typed arrays
   bool pre_reader_running = false;
+  std::uint32_t pre_read_site_copies = 0;    // copies of the pre-reader's lookup sites compiled so far
   napi_ref pre_read_array_buffer = nullptr;  // the buffer under them, where the platform copies it (napi_host.h)
   // The receiver that find_tree last accepted (a weak reference: it keeps
   // nothing alive) and its native tree, so that calls on the same instance

@@ -390,18 +390,43 @@ bool make_factory_arguments(napi_env env, std::span<napi_value, 4> arguments) {
   return true;
 }
 
+// The pre-reader's compileSites(): the factory of a new copy of the lookup
+// sites, or undefined. Each copy's source ends in a line of its own, so that
+// the engine compiles it as code of its own rather than the copy before.
+napi_value compile_pre_read_sites(napi_env env, napi_callback_info info) {
+  void* data = nullptr;
+  napi_value result = nullptr;
+  if (napi_get_cb_info(env, info, nullptr, nullptr, nullptr, &data) != napi_ok || data == nullptr ||
+      napi_get_undefined(env, &result) != napi_ok) {
+    return nullptr;
+  }
+  auto& environment = *static_cast<EnvironmentData*>(data);
+  std::string source(js::kStylePreReadSites);
+  source.append("\n// copy ").append(std::to_string(environment.pre_read_site_copies++)).append("\n");
+  napi_value script = nullptr;
+  napi_value factory = nullptr;
+  if (napi_create_string_utf8(env, source.data(), source.size(), &script) != napi_ok ||
+      napi_run_script(env, script, &factory) != napi_ok) {
+    clear_pending_exception(env);
+    return result;
+  }
+  return factory;
+}
+
 }  // namespace
 
 bool create_pre_reader(napi_env env, EnvironmentData& data) {
   napi_value buffer = nullptr;
   void* bytes = nullptr;
-  std::array<napi_value, 6> arguments{};
+  std::array<napi_value, 7> arguments{};
   const bool shared =
       napi_create_arraybuffer(env, kPreReadBytes, &bytes, &buffer) == napi_ok &&
       napi_create_typedarray(env, napi_uint8_array, kPreReadCapacity, buffer, kPreReadCapacity * sizeof(double),
                              &arguments[0]) == napi_ok &&
       napi_create_typedarray(env, napi_float64_array, kPreReadCapacity, buffer, 0, &arguments[1]) == napi_ok &&
-      make_factory_arguments(env, std::span<napi_value, 4>(arguments.data() + 2, 4));
+      make_factory_arguments(env, std::span<napi_value, 4>(arguments.data() + 2, 4)) &&
+      napi_create_function(env, "compileSites", NAPI_AUTO_LENGTH, compile_pre_read_sites, &data, &arguments[6]) ==
+          napi_ok;
   data.pre_reader =
       shared ? make_from_embedded_factory(env, js::kStylePreReader, arguments.data(), arguments.size()) : nullptr;
   if (data.pre_reader == nullptr) {

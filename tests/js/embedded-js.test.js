@@ -1,6 +1,7 @@
 'use strict';
-// The two JavaScript programs that the addon embeds at build time, run here
-// on their own: the style pre-reader and the layout result maker.
+// The JavaScript programs that the addon embeds at build time, run here on
+// their own: the style pre-reader with its copies of lookup sites, and the
+// layout result maker.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
@@ -10,6 +11,7 @@ const vm = require('node:vm');
 
 const JS_DIR = path.join(__dirname, '..', '..', 'src', 'addon', 'js');
 const PRE_READER = path.join(JS_DIR, 'style_pre_reader.js');
+const SITES = path.join(JS_DIR, 'style_pre_read_sites.js');
 const MAKER = path.join(JS_DIR, 'layout_result_maker.js');
 const LAYOUT_FIELDS = require('../../src/layout/layout_fields.json');
 const KEYWORDS = require('../../src/style/keywords.json');
@@ -19,7 +21,7 @@ const STYLE_FIELDS = require('../../src/style/style_fields.json').fields;
 const load = (file) => vm.runInThisContext(fs.readFileSync(file, 'utf8'), { filename: file });
 
 test('each embedded program is a script that parses', () => {
-  for (const file of [PRE_READER, MAKER]) {
+  for (const file of [PRE_READER, SITES, MAKER]) {
     const checked = spawnSync(process.execPath, ['--check', file], { encoding: 'utf8' });
     assert.equal(checked.status, 0, `${file}: ${checked.stderr}`);
     assert.equal(typeof load(file), 'function');
@@ -72,12 +74,26 @@ const TEXTS = [
   ]),
 ];
 
-// Runs the pre-reader on a value: what it returned, and each lookup it wrote
-// as [kind] or [kind, number] (a known text as the text), up to the end mark.
-function preRead(value) {
+// compileSites() as the addon gives it: each copy's source ends in a line
+// of its own. `most` copies at most, then undefined.
+function siteCompiler(most = Infinity) {
+  const source = fs.readFileSync(SITES, 'utf8');
+  let copies = 0;
+  return () => (copies < most ? vm.runInThisContext(`${source}\n// copy ${copies++}\n`, { filename: SITES }) : undefined);
+}
+
+// A pre-reader with its typed arrays.
+function makePreReader(compileSites = siteCompiler()) {
   const kinds = new Uint8Array(64);
   const numbers = new Float64Array(64);
-  const read = load(PRE_READER)(kinds, numbers, TEXTS, CODES, FIELD_NAMES, FIELD_KINDS);
+  const read = load(PRE_READER)(kinds, numbers, TEXTS, CODES, FIELD_NAMES, FIELD_KINDS, compileSites);
+  return { read, kinds, numbers };
+}
+
+// Runs a pre-reader on a value: what it returned, and each lookup it wrote
+// as [kind] or [kind, number] (a known text as the text), up to the end mark.
+function preRead(value, reader = makePreReader()) {
+  const { read, kinds, numbers } = reader;
   const returned = read(value);
   const lookups = [];
   for (let i = 0; i < 64; i++) {
@@ -170,10 +186,14 @@ test('the pre-reader looks up the fields of style_fields.json in their order, ea
 
 test('the pre-reader refuses fields it has no lookup site or reader for', () => {
   const factory = load(PRE_READER);
-  const make = (names, kinds) => () => factory(new Uint8Array(64), new Float64Array(64), TEXTS, CODES, names, kinds);
+  const make = (names, kinds, compileSites = siteCompiler()) => () =>
+    factory(new Uint8Array(64), new Float64Array(64), TEXTS, CODES, names, kinds, compileSites);
   assert.throws(make([...FIELD_NAMES, 'inset'], [...FIELD_KINDS, 'number']), RangeError);
   assert.throws(make(FIELD_NAMES.slice(1), FIELD_KINDS.slice(1)), RangeError);
   assert.throws(make(FIELD_NAMES, FIELD_KINDS.map((kind, i) => (i === 3 ? 'toString' : kind))), RangeError);
+  assert.throws(make(FIELD_NAMES.map((name, i) => (i === 5 ? FIELD_NAMES[4] : name)), FIELD_KINDS), RangeError);
+  // Without a first copy of the lookup sites there is no pre-reader.
+  assert.throws(make(FIELD_NAMES, FIELD_KINDS, siteCompiler(0)), RangeError);
 });
 
 test('the pre-reader knows every keyword of the table and hands back every other text', () => {
@@ -186,12 +206,40 @@ test('the pre-reader knows every keyword of the table and hands back every other
 });
 
 test('a getter that throws ends the pre-read with its exception, and the next read starts afresh', () => {
-  const kinds = new Uint8Array(64);
-  const numbers = new Float64Array(64);
-  const read = load(PRE_READER)(kinds, numbers, TEXTS, CODES, FIELD_NAMES, FIELD_KINDS);
+  const { read, kinds, numbers } = makePreReader();
   const failure = new Error('getter');
   assert.throws(() => read({ display: 'grid', get overflow() { throw failure; } }), (e) => e === failure);
   assert.equal(read({ position: 'relative', display: 'bogus' }), 'bogus');
   assert.deepEqual(Array.from(kinds.slice(0, 2)), [CODES.text, CODES.stopped]);
   assert.equal(TEXTS[numbers[0]], 'relative');
+});
+
+test('every copy of the lookup sites makes the same lookups, however many copies there are', () => {
+  // Styles of many lists of fields (more than the copies), with some values
+  // that stop the read, each read after each of the others: a read goes
+  // through the copies of its list of fields and of the style before it.
+  const values = {
+    text: ['center', 'bogus'],
+    number: [2, '2'],
+    dimension: [{ value: 3, unit: '%' }, { value: 3, unit: 7 }],
+    edges: [{ top: 1, left: 2 }, { right: null }],
+  };
+  const styles = [{}];
+  for (let i = 0; i < 120; i++) {
+    const style = {};
+    STYLE_FIELDS.forEach(({ name, kind }, f) => {
+      if ((i * 7 + f * 5) % 11 < 2) style[name] = values[kind][(i + f) % 17 === 0 ? 1 : 0];
+    });
+    styles.push(style);
+  }
+  const expected = styles.map((style) => preRead(style));
+  for (const most of [1, 3, Infinity]) {
+    const reader = makePreReader(siteCompiler(most));
+    for (let round = 0; round < 3; round++) {
+      styles.forEach((style, i) => {
+        const j = (i * (round + 2)) % styles.length;
+        assert.deepEqual(preRead(styles[j], reader), expected[j], `${most} copies, style ${j}`);
+      });
+    }
+  }
 });

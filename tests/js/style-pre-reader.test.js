@@ -168,3 +168,44 @@ test('the embedded pre-reader is in use: a getter of a style is called from its 
   const nodeApi = backend === 'wasm' ? 'napi_get_property' : 'get position';
   assert.equal(nested.getter, nodeApi, 'inside a getter, read through Node-API alone');
 });
+
+test('styles of many lists of fields, read in any order, make the lookups that Node-API makes', () => {
+  // More lists of fields than the pre-reader has copies of its lookup sites,
+  // each read after several others, with values that stop a read among them.
+  const fields = ['position', 'width', 'minHeight', 'flexDirection', 'flexShrink', 'alignItems', 'margin', 'gap'];
+  const values = [
+    'absolute', px(3), { value: 5, unit: '%' }, 'column', 0, 'center', { top: 1, left: 2 }, 4,
+  ];
+  const styles = [];
+  for (let mask = 0; mask < 1 << fields.length; mask += 3) {
+    const style = {};
+    fields.forEach((field, i) => {
+      if (mask & (1 << i)) style[field] = mask % 29 === i ? 'bogus' : values[i];
+    });
+    styles.push(style);
+  }
+  const tree = new LayoutTree();
+  const throughNodeApi = (style) => {
+    const log = [];
+    tree.createNode({
+      get position() {
+        try {
+          tree.createNode(traced(style, log));
+        } catch {}
+        return undefined;
+      },
+    });
+    return log;
+  };
+  const expected = styles.map(throughNodeApi);
+  for (const step of [1, 7, 31]) {
+    styles.forEach((_, i) => {
+      const j = (i * step) % styles.length;
+      const log = [];
+      try {
+        tree.createNode(traced(styles[j], log));
+      } catch {}
+      assert.deepEqual(log, expected[j], JSON.stringify(styles[j]));
+    });
+  }
+});

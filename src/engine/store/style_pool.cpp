@@ -12,9 +12,7 @@
 namespace pavona::engine {
 namespace {
 
-// Every field of a style as whole words of its bits, so that styles compare
-// and hash without reading padding bytes.
-constexpr std::size_t kStyleWords = 47;
+constexpr std::size_t kStyleWords = StylePool::kStyleWords;
 using StyleWords = std::array<std::uint32_t, kStyleWords>;
 static_assert(sizeof(Style) == 192,
               "a field added to Style must join words_of, or styles that differ in it are shared");
@@ -36,7 +34,9 @@ std::uint32_t code(std::optional<Enum> value) {
   return value ? code(*value) + 1 : 0;
 }
 
-StyleWords words_of(const Style& s) {
+}  // namespace
+
+StylePool::StyleWords StylePool::words_of(const Style& s) {
   StyleWords words;  // every word is written below
   std::size_t next = 0;
   const auto put = [&](std::uint32_t word) { words[next++] = word; };
@@ -67,6 +67,8 @@ StyleWords words_of(const Style& s) {
   put_length(s.gap.height);
   return words;
 }
+
+namespace {
 
 // Four lanes of two words a step, so that the multiplications do not wait
 // for one another.
@@ -122,12 +124,17 @@ StylePool::~StylePool() {
 
 const Style* StylePool::acquire(const Style& style) {
   const StyleWords words = words_of(style);
+  if (last_ != nullptr && last_->words == words) {
+    ++last_->users;
+    return &last_->style;
+  }
   const std::uint32_t hash = hash_of(words);
   if (!table_.empty()) {
     for (std::size_t place = home_of(hash); table_[place] != nullptr; place = (place + 1) & (table_.size() - 1)) {
       Entry& entry = *table_[place];
-      if (entry.hash == hash && words_of(entry.style) == words) {
+      if (entry.hash == hash && entry.words == words) {
         ++entry.users;
+        last_ = &entry;
         return &entry.style;
       }
     }
@@ -135,8 +142,9 @@ const Style* StylePool::acquire(const Style& style) {
   if (2 * (count_ + 1) > table_.size()) grow();
   std::size_t place = home_of(hash);
   while (table_[place] != nullptr) place = (place + 1) & (table_.size() - 1);
-  table_[place] = new Entry{style, fixed_edges_of(style), fixed_sizes_of(style), 1, hash};
+  table_[place] = new Entry{style, fixed_edges_of(style), fixed_sizes_of(style), words, 1, hash};
   ++count_;
+  last_ = table_[place];
   return &table_[place]->style;
 }
 
@@ -158,6 +166,7 @@ void StylePool::release(const Style* style) {
     hole = place;
   }
   table_[hole] = nullptr;
+  if (last_ == entry) last_ = nullptr;
   delete entry;
   --count_;
 }

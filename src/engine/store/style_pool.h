@@ -1,6 +1,7 @@
 // The styles of one tree, each distinct style stored once.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,12 @@ class StylePool {
   static const FixedBoxEdges& fixed_edges(const Style& shared);
   static const FixedSizes& fixed_sizes(const Style& shared);
 
+  // Every field of a style as whole words of its bits, so that styles compare
+  // and hash without reading padding bytes.
+  static constexpr std::size_t kStyleWords = 47;
+  using StyleWords = std::array<std::uint32_t, kStyleWords>;
+  static StyleWords words_of(const Style& s);
+
   std::size_t distinct_count() const { return count_; }
   // The bytes of the table and of every shared copy.
   std::size_t allocated_bytes() const;
@@ -56,6 +63,7 @@ class StylePool {
     Style style;  // first: a style's address is its entry's
     FixedBoxEdges edges;
     FixedSizes sizes;
+    StyleWords words;  // of `style`
     std::uint32_t users = 0;
     std::uint32_t hash = 0;
   };
@@ -67,6 +75,9 @@ class StylePool {
 
   std::vector<Entry*> table_;
   std::size_t count_ = 0;
+  // The entry that acquire returned last, while it lives: a tree is often
+  // built from runs of nodes of one style.
+  Entry* last_ = nullptr;
 };
 
 inline const FixedBoxEdges& StylePool::fixed_edges(const Style& shared) {
