@@ -47,14 +47,6 @@ void NodeStore::set_style(NodeIndex index, const Style& style) {
 }
 
 void NodeStore::insert_child(NodeIndex parent, std::size_t index, NodeIndex child) {
-  Node& inserted = nodes_[child];
-  if (!inserted.children.empty()) {
-    depths_hold_ = false;  // its descendants' depths count from elsewhere
-  } else {
-    const std::uint8_t above = nodes_[parent].depth;
-    inserted.depth = above == kUnknownDepth ? kUnknownDepth : static_cast<std::uint8_t>(above + 1);
-    deepest_ = std::max(deepest_, inserted.depth);
-  }
   ChildList& children = nodes_[parent].children;
   child_block_bytes_ -= children.heap_bytes();
   children.insert(index, child);

@@ -95,6 +95,15 @@ class NodeStore {
     return std::size_t{deepest_} - nodes_[root].depth + 1;
   }
   static constexpr std::uint8_t kUnknownDepth = 255;
+  // Notes the depth of `child`, just inserted under `parent`.
+  void note_depth(const Node& parent, Node& child) {
+    if (!child.children.empty()) {
+      depths_hold_ = false;  // its descendants' depths count from elsewhere
+      return;
+    }
+    child.depth = parent.depth == kUnknownDepth ? kUnknownDepth : static_cast<std::uint8_t>(parent.depth + 1);
+    if (child.depth > deepest_) deepest_ = child.depth;
+  }
 
   // The depth of the subtree that was last measured for a computation, kept
   // until a child list or a style changes (those decide the depth).

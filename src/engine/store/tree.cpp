@@ -87,6 +87,7 @@ Result<void, EngineError> EngineTree::insert_child_at(NodeHandle parent, std::si
   }
   store.insert_child(parent.index, index, child.index);
   child_node.parent = parent.index;
+  store.note_depth(parent_node, child_node);
   store.forget_layout_depth();
   mark_dirty_chain(store, parent.index);
   return {};
