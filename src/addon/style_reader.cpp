@@ -407,7 +407,14 @@ napi_value compile_pre_read_sites(napi_env env, napi_callback_info info) {
   napi_value factory = nullptr;
   if (napi_create_string_utf8(env, source.data(), source.size(), &script) != napi_ok ||
       napi_run_script(env, script, &factory) != napi_ok) {
-    clear_pending_exception(env);
+    // The pre-reader goes on without a new copy; a termination that cut the
+    // compilation short stays in force.
+    bool pending = false;
+    napi_value exception = nullptr;
+    if (napi_is_exception_pending(env, &pending) == napi_ok && pending &&
+        napi_get_and_clear_last_exception(env, &exception) == napi_ok && termination_of(env, exception)) {
+      return nullptr;
+    }
     return result;
   }
   return factory;
