@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 namespace pavona::engine {
@@ -15,6 +14,7 @@ class CacheBlocks {
  public:
   // The two block sizes (LayoutCache's small and grown blocks), in bytes.
   CacheBlocks(std::size_t small_bytes, std::size_t large_bytes);
+  ~CacheBlocks();
   CacheBlocks(const CacheBlocks&) = delete;
   CacheBlocks& operator=(const CacheBlocks&) = delete;
 
@@ -25,6 +25,10 @@ class CacheBlocks {
 
   // Everything the chunks hold, blocks in use and free.
   std::size_t chunk_bytes() const { return chunk_bytes_; }
+
+  // Chunks of dropped trees wait for the next trees of the process (up to
+  // 16 MiB, cache_blocks.cpp); this hands them back to the heap.
+  static void free_kept_chunks();
 
  private:
   struct FreeBlock {
@@ -37,7 +41,11 @@ class CacheBlocks {
   std::size_t large_bytes_;
   FreeBlock* free_small_ = nullptr;
   FreeBlock* free_large_ = nullptr;
-  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  struct Chunk {
+    std::byte* bytes;
+    std::size_t size;
+  };
+  std::vector<Chunk> chunks_;
   std::byte* next_ = nullptr;  // the unused rest of the newest chunk
   std::size_t left_ = 0;
   std::size_t chunk_bytes_ = 0;
