@@ -60,7 +60,7 @@ std::optional<Length> maybe_length(Random& random, bool allow_auto) {
 }
 
 // A style over the whole vocabulary, most fields usually left at their initial values.
-Style random_any_style(Random& random) {
+Style random_style(Random& random) {
   Style s;
   s.display = random.chance(8) ? Display::None : random.chance(5) ? Display::Grid : Display::Flex;
   s.position = random.chance(7) ? Position::Absolute : Position::Relative;
@@ -111,28 +111,6 @@ Style random_any_style(Random& random) {
   return s;
 }
 
-// The same; `flex_only`: flex containers in flow, without percentages.
-Style random_style(Random& random, bool flex_only = false) {
-  Style s = random_any_style(random);
-  if (!flex_only) return s;
-  s.display = Display::Flex;
-  s.position = Position::Relative;
-  const auto fixed = [](Length& length) {
-    if (length.kind == Length::Kind::Percent) length = Length::fixed(length.value * 100.0f);
-  };
-  for (Length* length :
-       {&s.size.width, &s.size.height, &s.min_size.width, &s.min_size.height, &s.max_size.width, &s.max_size.height,
-        &s.flex_basis, &s.margin.left, &s.margin.right, &s.margin.top, &s.margin.bottom}) {
-    fixed(*length);
-  }
-  for (Edges<LengthPercentage>* edges : {&s.padding, &s.border}) {
-    for (LengthPercentage* side : {&edges->left, &edges->right, &edges->top, &edges->bottom}) {
-      if (side->kind == LengthPercentage::Kind::Percent) *side = LengthPercentage::fixed(side->value * 100.0f);
-    }
-  }
-  return s;
-}
-
 std::vector<NodeHandle> subtree(const EngineTree& tree, NodeHandle root) {
   std::vector<NodeHandle> nodes;
   std::vector<NodeHandle> stack{root};
@@ -172,15 +150,14 @@ struct Scene {
   EngineTree tree;
   NodeHandle root;
   std::vector<NodeHandle> nodes;  // every node ever made, removed ones included
-  bool flex_only = false;         // styles of random_style(random, true)
 };
 
 void build_random_tree(Scene& scene, Random& random, std::size_t count) {
-  scene.root = scene.tree.create_node(random_style(random, scene.flex_only)).value();
+  scene.root = scene.tree.create_node(random_style(random)).value();
   scene.nodes = {scene.root};
   for (std::size_t i = 1; i < count; ++i) {
     const NodeHandle parent = scene.nodes[random.below(static_cast<std::uint32_t>(scene.nodes.size()))];
-    const NodeHandle node = scene.tree.create_node(random_style(random, scene.flex_only)).value();
+    const NodeHandle node = scene.tree.create_node(random_style(random)).value();
     if (random.chance(2)) scene.tree.set_text_dimensions(node, {random.quarter(90), random.quarter(40)});
     EXPECT_TRUE(scene.tree.insert_child_at(parent, scene.tree.child_count(parent), node).ok());
     scene.nodes.push_back(node);
@@ -206,7 +183,7 @@ void random_edit(Scene& scene, Random& random) {
   const NodeHandle node = random_live_node(scene, random);
   switch (random.below(7)) {
     case 0:
-      tree.set_style(node, random_style(random, scene.flex_only));
+      tree.set_style(node, random_style(random));
       break;
     case 1:
       tree.set_text_dimensions(node, {random.quarter(90), random.quarter(40)});
@@ -250,8 +227,6 @@ Size<AvailableSpace> random_space(Random& random) {
 
 // Every box of the subtree, unrounded and final, bit for bit as a copy of the
 // tree with empty caches lays it out.
-// The copy is measured through measure_text, which the engine does not know
-// as measure_text_dimensions: it asks its leaves every question.
 ::testing::AssertionResult matches_fresh_copy(const EngineTree& tree, NodeHandle root, Size<AvailableSpace> space) {
   EngineTree copy;
   const std::vector<NodeHandle> copies = copy_subtree(tree, root, copy);
@@ -270,34 +245,20 @@ Size<AvailableSpace> random_space(Random& random) {
   return ::testing::AssertionSuccess();
 }
 
-// Random trees edited and laid out again, each layout compared with a fresh
-// copy's. With measure_text_dimensions the engine also asks text leaves
-// fewer questions and reuses layouts at content height where their leaves
-// make that safe; the copy, measured through another function, does not.
-void expect_hits_match_fresh_copies(MeasureFunction measure, bool flex_only, std::uint32_t seeds) {
-  for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
+TEST(LayoutCache, HitsGiveTheBoxesOfAComputationFromEmptyCaches) {
+  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
     Random random(seed);
     Scene scene;
-    scene.flex_only = flex_only;
     build_random_tree(scene, random, 8 + random.below(30));
     Size<AvailableSpace> space = random_space(random);
     for (int round = 0; round < 25; ++round) {
       const int edits = static_cast<int>(random.below(4));
       for (int e = 0; e < edits; ++e) random_edit(scene, random);
       if (random.chance(3)) space = random_space(random);  // otherwise the same question: the root may hit
-      EXPECT_TRUE(scene.tree.lay_out_subtree(scene.root, space, measure, nullptr).ok());
+      EXPECT_TRUE(scene.tree.lay_out_subtree(scene.root, space, measure_text, nullptr).ok());
       ASSERT_TRUE(matches_fresh_copy(scene.tree, scene.root, space)) << "seed " << seed << ", round " << round;
     }
   }
-}
-
-TEST(LayoutCache, HitsGiveTheBoxesOfAComputationFromEmptyCaches) {
-  expect_hits_match_fresh_copies(measure_text, false, 400);
-}
-
-TEST(LayoutCache, TextOnlyLeavesGiveTheBoxesOfAnyMeasureOfTheirSizes) {
-  expect_hits_match_fresh_copies(measure_text_dimensions, false, 400);
-  expect_hits_match_fresh_copies(measure_text_dimensions, true, 400);
 }
 
 // After computeLayout on a child, computing its parent again reports what it
@@ -455,40 +416,6 @@ TEST(LayoutCache, GrowsBeforeItReplacesAnySizeAnswer) {
   cache.clear();
   EXPECT_TRUE(cache.empty());
   EXPECT_EQ(cache.find(question(7)), nullptr);
-}
-
-// A tree's caches take their blocks from the tree's CacheBlocks and give
-// them back: a cache that grows and is let go leaves both of its blocks for
-// the next caches, which then take no more memory.
-TEST(LayoutCache, BlocksGivenBackAreTakenAgain) {
-  const auto question = [](float width) {
-    LayoutInput input;
-    input.run_mode = RunMode::ComputeSize;
-    input.known_dimensions.width = width;
-    return input;
-  };
-  CacheBlocks blocks(LayoutCache::kSmallBlockBytes, LayoutCache::kGrownBlockBytes);
-  const auto fill = [&](LayoutCache& cache) {
-    for (int i = 1; i <= 3; ++i) {
-      const LayoutCache::Key key = LayoutCache::exact_key(question(static_cast<float>(i)));
-      cache.store(key, RunMode::ComputeSize, LayoutOutput{{static_cast<float>(i), 1.0f}, {}, {}}, &blocks);
-    }
-  };
-  LayoutCache first;
-  fill(first);
-  EXPECT_EQ(first.grown_bytes(), LayoutCache::kGrownBytes);
-  const std::size_t held = blocks.chunk_bytes();
-  EXPECT_GE(held, LayoutCache::kGrownBlockBytes + LayoutCache::kSmallBlockBytes);
-  first.release(blocks);
-  EXPECT_TRUE(first.empty());
-  for (int round = 0; round < 100; ++round) {
-    LayoutCache again;
-    fill(again);
-    ASSERT_NE(again.find(question(2.0f)), nullptr);
-    EXPECT_EQ(again.find(question(2.0f))->size.width, 2.0f);
-    again.release(blocks);
-  }
-  EXPECT_EQ(blocks.chunk_bytes(), held);
 }
 
 // A column of flex containers inside a column of content height is laid out

@@ -10,7 +10,6 @@
 #define PAVONA_HAS_MALLINFO2 1
 #endif
 
-#include "engine/cache/cache_blocks.h"
 #include "pavona_layout/layout.h"
 #include "pavona_layout/tree.h"
 
@@ -83,9 +82,6 @@ TEST(NativeBytes, CountWhatTheTreeHoldsOnTheHeap) {
       const struct mallinfo2 info = mallinfo2();
       return info.uordblks + info.hblkhd;  // small blocks, and the large ones that are mapped on their own
     };
-    // The chunks that earlier trees left for later ones would hold this
-    // tree's caches without the heap growing.
-    engine::CacheBlocks::free_kept_chunks();
     const std::size_t before = in_use();
     auto tree = std::make_unique<LayoutTree>();
     const JsNodeId root = tree->create_node({}).value();

@@ -6,39 +6,25 @@
 namespace pavona::engine {
 
 void LayoutCache::SlotsDeleter::operator()(Slots* slots) const {
-  // Header and entries are trivially destructible: a heap block goes as it
-  // came; a pooled one belongs to its CacheBlocks, which outlives it.
-  if (!slots->pooled) ::operator delete(static_cast<void*>(slots));
+  // Header and entries are trivially destructible: the block goes as it came.
+  ::operator delete(static_cast<void*>(slots));
 }
 
-void LayoutCache::free_block(Slots* slots, CacheBlocks* blocks) {
-  if (!slots->pooled) {
-    ::operator delete(static_cast<void*>(slots));
-  } else if (blocks != nullptr) {
-    blocks->give_back(slots, block_bytes(slots->size_slots));
-  }
-}
-
-LayoutCache::SlotsPointer LayoutCache::make_slots(std::size_t size_slots, CacheBlocks* blocks) {
-  const std::size_t bytes = block_bytes(size_slots);
-  void* block = blocks != nullptr ? blocks->take(bytes) : ::operator new(bytes);
+LayoutCache::SlotsPointer LayoutCache::make_slots(std::size_t size_slots) {
+  void* block = ::operator new(block_bytes(size_slots));
   Slots* slots = new (block) Slots;
   slots->size_slots = static_cast<std::uint8_t>(size_slots);
-  slots->pooled = blocks != nullptr;
   Entry* entries = slots->entries();
   for (std::size_t i = 0; i <= size_slots; ++i) new (entries + i) Entry;
   return SlotsPointer(slots);
 }
 
-void LayoutCache::grow(CacheBlocks* blocks) {
-  SlotsPointer grown = make_slots(kSizeSlots, blocks);
+void LayoutCache::grow() {
+  SlotsPointer grown = make_slots(kSizeSlots);
   const std::uint8_t size_slots = grown->size_slots;
-  const bool pooled = grown->pooled;
   *grown = *slots_;
   grown->size_slots = size_slots;
-  grown->pooled = pooled;
   std::memcpy(static_cast<void*>(grown->entries()), slots_->entries(), (1 + slots_->size_slots) * sizeof(Entry));
-  free_block(slots_.release(), blocks);
   slots_ = std::move(grown);
 }
 
@@ -54,14 +40,14 @@ const LayoutOutput* LayoutCache::find(const Key& key, RunMode mode) const {
   return nullptr;
 }
 
-bool LayoutCache::store(const Key& key, RunMode mode, const LayoutOutput& output, CacheBlocks* blocks) {
-  if (!slots_) slots_ = make_slots(kFirstSizeSlots, blocks);
+bool LayoutCache::store(const Key& key, RunMode mode, const LayoutOutput& output) {
+  if (!slots_) slots_ = make_slots(kFirstSizeSlots);
   std::size_t slot = kFullLayout;
   bool grew = false;
   if (mode != RunMode::PerformLayout) {
     slot = 1 + slots_->next_size_slot;
     if (slot > slots_->size_slots) {
-      grow(blocks);
+      grow();
       grew = true;
     }
     slots_->next_size_slot = static_cast<std::uint8_t>((slots_->next_size_slot + 1) % kSizeSlots);
@@ -79,10 +65,6 @@ void LayoutCache::clear() {
   slots_->flags.fill(0);
   slots_->next_size_slot = 0;
   slots_->widths_key.flags = 0;
-}
-
-void LayoutCache::release(CacheBlocks& blocks) {
-  if (slots_) free_block(slots_.release(), &blocks);
 }
 
 bool LayoutCache::empty() const {

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "engine/algorithm/layout_input.h"
-#include "engine/cache/cache_blocks.h"
 
 namespace pavona::engine {
 
@@ -87,10 +86,8 @@ class LayoutCache {
   }
   // The same with the key made once by the caller, for a lookup followed by a store.
   const LayoutOutput* find(const Key& key, RunMode mode) const;
-  // True when the answer made the cache grow (see kGrownBytes). The
-  // methods that may allocate take their block from `blocks` when given
-  // (a tree's caches: NodeStore::cache_blocks), else from the heap.
-  bool store(const Key& key, RunMode mode, const LayoutOutput& output, CacheBlocks* blocks = nullptr);
+  // True when the answer made the cache grow (see kGrownBytes).
+  bool store(const Key& key, RunMode mode, const LayoutOutput& output);
   // A flex container's content-box min- and max-content widths, which its
   // min- and max-content questions share: one answer, for the last inputs
   // they were computed from (a key of the caller's making). Cleared with the
@@ -103,8 +100,8 @@ class LayoutCache {
     if (!slots_ || !same_key(slots_->widths_key, key)) return nullptr;
     return &slots_->widths;
   }
-  void store_widths(const Key& key, Widths widths, CacheBlocks* blocks = nullptr) {
-    if (!slots_) slots_ = make_slots(kFirstSizeSlots, blocks);
+  void store_widths(const Key& key, Widths widths) {
+    if (!slots_) slots_ = make_slots(kFirstSizeSlots);
     slots_->widths_key = key;
     slots_->widths = widths;
   }
@@ -117,14 +114,11 @@ class LayoutCache {
     if (!slots_ || slots_->alike == kAlikeUnknown) return std::nullopt;
     return slots_->alike == kAlikeTrue;
   }
-  void remember_alike(bool alike, CacheBlocks* blocks = nullptr) {
-    if (!slots_) slots_ = make_slots(kFirstSizeSlots, blocks);
+  void remember_alike(bool alike) {
+    if (!slots_) slots_ = make_slots(kFirstSizeSlots);
     slots_->alike = alike ? kAlikeTrue : kAlikeFalse;
   }
   void clear();
-  // Lets the answers and their block go, back to `blocks` if they came
-  // from there.
-  void release(CacheBlocks& blocks);
   // Drops the full layout only: the node's subtree no longer is as it left it.
   void forget_full_layout() {
     if (slots_) slots_->flags[kFullLayout] = 0;
@@ -166,7 +160,6 @@ class LayoutCache {
     std::uint8_t next_size_slot = 0;
     std::uint8_t size_slots = 0;
     std::uint8_t alike = kAlikeUnknown;
-    bool pooled = false;  // the block came from a CacheBlocks
     Key widths_key;
     Widths widths;
 
@@ -182,10 +175,9 @@ class LayoutCache {
   };
   using SlotsPointer = std::unique_ptr<Slots, SlotsDeleter>;
   // A block with room for `size_slots` size answers, every slot empty.
-  static SlotsPointer make_slots(std::size_t size_slots, CacheBlocks* blocks);
+  static SlotsPointer make_slots(std::size_t size_slots);
   // Moves the answers into a block with room for kSizeSlots.
-  void grow(CacheBlocks* blocks);
-  static void free_block(Slots* slots, CacheBlocks* blocks);
+  void grow();
 
   SlotsPointer slots_;
 
@@ -195,9 +187,6 @@ class LayoutCache {
   static constexpr std::size_t kStoredBytes = sizeof(Slots) + (1 + kFirstSizeSlots) * sizeof(Entry);
   // What growing adds.
   static constexpr std::size_t kGrownBytes = (kSizeSlots - kFirstSizeSlots) * sizeof(Entry);
-  // The sizes of the small and the grown block, for a CacheBlocks.
-  static constexpr std::size_t kSmallBlockBytes = kStoredBytes;
-  static constexpr std::size_t kGrownBlockBytes = kStoredBytes + kGrownBytes;
 };
 
 }  // namespace pavona::engine

@@ -158,7 +158,7 @@ inline bool lays_out_alike_at_content_height(NodeStore& store, NodeIndex node, b
   if (!text_only_leaves) return reuse_detail::items_lay_out_alike(store, data, false);
   if (const std::optional<bool> known = data.cache.known_alike()) return *known;
   const bool alike = reuse_detail::items_lay_out_alike(store, data, true);
-  data.cache.remember_alike(alike, &store.cache_blocks());
+  data.cache.remember_alike(alike);
   return alike;
 }
 
@@ -208,7 +208,7 @@ inline void file_answer(NodeStore& store, NodeIndex node, const LayoutCache::Key
                         const LayoutOutput& output, bool laid_out_below) {
   LayoutCache& cache = store[node].cache;
   if (mode != RunMode::PerformLayout && laid_out_below) cache.forget_full_layout();
-  cache.store(key, mode, output, &store.cache_blocks());
+  if (cache.store(key, mode, output)) store.count_grown_cache();
 }
 
 // The run mode of a size question about `node`: a full layout when the

@@ -31,8 +31,9 @@ void NodeStore::release(NodeIndex index) {
   ++generations_[index];  // odd (live) to even (freed)
   const Node& node = nodes_[index];
   styles_.release(node.shared_style);
+  if (!node.children.empty()) --container_count_;
   child_block_bytes_ -= node.children.heap_bytes();
-  nodes_[index].cache.release(cache_blocks_);
+  grown_cache_bytes_ -= node.cache.grown_bytes();
   nodes_[index] = Node{};
   free_slots_.push_back(index);
   --live_count_;
@@ -48,6 +49,7 @@ void NodeStore::set_style(NodeIndex index, const Style& style) {
 
 void NodeStore::insert_child(NodeIndex parent, std::size_t index, NodeIndex child) {
   ChildList& children = nodes_[parent].children;
+  if (children.empty()) ++container_count_;
   child_block_bytes_ -= children.heap_bytes();
   children.insert(index, child);
   child_block_bytes_ += children.heap_bytes();
@@ -57,7 +59,9 @@ void NodeStore::erase_child(NodeIndex parent, NodeIndex child) {
   Node& node = nodes_[parent];
   node.children.erase(node.children.find(child));
   if (!node.children.empty()) return;
-  node.cache.release(cache_blocks_);
+  --container_count_;
+  grown_cache_bytes_ -= node.cache.grown_bytes();
+  node.cache = LayoutCache{};
 }
 
 void NodeStore::begin_computation() {

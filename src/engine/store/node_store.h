@@ -66,16 +66,16 @@ class NodeStore {
 
   std::size_t live_count() const { return live_count_; }
   // The bytes of the store's own blocks: every slot, live or free, the list
-  // of free slots, the styles, the child lists' blocks and the chunks of the
-  // caches' blocks.
+  // of free slots, the styles, the child lists' blocks and a cache for every
+  // node with children (as a laid-out container has one; leaves never do).
   std::size_t allocated_bytes() const {
     return nodes_.capacity() * sizeof(Node) + generations_.capacity() * sizeof(std::uint32_t) +
            free_slots_.capacity() * sizeof(NodeIndex) + styles_.allocated_bytes() + child_block_bytes_ +
-           cache_blocks_.chunk_bytes();
+           container_count_ * LayoutCache::kStoredBytes + grown_cache_bytes_;
   }
 
-  // Where the nodes' caches take their blocks.
-  CacheBlocks& cache_blocks() { return cache_blocks_; }
+  // A node's cache has grown by LayoutCache::kGrownBytes.
+  void count_grown_cache() { grown_cache_bytes_ += LayoutCache::kGrownBytes; }
 
   LayoutCounts& layout_counts() { return layout_counts_; }
   const LayoutCounts& layout_counts() const { return layout_counts_; }
@@ -117,16 +117,16 @@ class NodeStore {
 
  private:
   StylePool styles_;
-  // Before the nodes, so that it outlives their caches.
-  CacheBlocks cache_blocks_{LayoutCache::kSmallBlockBytes, LayoutCache::kGrownBlockBytes};
   // Slot i is nodes_[i] with generations_[i]; slot 0 is a placeholder.
   std::vector<Node> nodes_;
   std::vector<std::uint32_t> generations_;
   std::vector<NodeIndex> free_slots_;
   std::size_t live_count_ = 0;
+  std::size_t container_count_ = 0;  // live nodes with children
   std::size_t child_block_bytes_ = 0;
-  std::uint8_t deepest_ = 0;  // the largest Node::depth
-  bool depths_hold_ = true;   // see levels_bound
+  std::size_t grown_cache_bytes_ = 0;  // what the caches that grew hold beyond kStoredBytes
+  std::uint8_t deepest_ = 0;           // the largest Node::depth
+  bool depths_hold_ = true;            // see levels_bound
   std::uint32_t computation_epoch_ = 1;
   std::optional<LayoutDepth> layout_depth_;
   LayoutCounts layout_counts_;

@@ -182,8 +182,7 @@ PAVONA_OWN_FRAME float auto_width(LayoutContext& context, NodeIndex node, const 
   } else {
     widths = intrinsic_widths(context, node, container, minus(known_height, container.padding_border.height),
                               height_for_percentages, level);
-    context.store()[node].cache.store_widths(key, {widths.min_content, widths.max_content},
-                                             &context.store().cache_blocks());
+    context.store()[node].cache.store_widths(key, {widths.min_content, widths.max_content});
   }
   level.items.clear();
   const float padding_border = container.padding_border.width;
