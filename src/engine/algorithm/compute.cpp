@@ -73,6 +73,11 @@ PAVONA_OWN_FRAME void write_own_layout(LayoutContext& context, NodeIndex node, c
   }
 }
 
+// A leaf's content size under measure_text_dimensions.
+Size<float> text_size(const TextDimensions* text) {
+  return text != nullptr ? Size<float>{text->width, text->height} : Size<float>{0.0f, 0.0f};
+}
+
 // ENGINE RULE: the root is sized as an inline-level box in a containing
 // block of the available size: its own margins come off the space, its
 // percentages resolve against the block, its style fixes what it can.
@@ -91,10 +96,7 @@ LayoutInput root_input(const Style& style, Size<AvailableSpace> available_space)
 
 }  // namespace
 
-Size<float> measure_text_dimensions(void*, const MeasureInput& input) {
-  if (input.text == nullptr) return {0.0f, 0.0f};
-  return {input.text->width, input.text->height};
-}
+Size<float> measure_text_dimensions(void*, const MeasureInput& input) { return text_size(input.text); }
 
 Size<float> LayoutContext::measure(NodeIndex, const MeasureInput& input) const {
   if (measure_ == nullptr) return {0.0f, 0.0f};
@@ -224,16 +226,17 @@ LayoutOutput compute_leaf_layout(LayoutContext& context, NodeIndex node, const L
           : axis_sizing(input.known_dimensions.height, input.content_sized.height, style.size.height,
                         style.min_size.height, style.max_size.height, input.parent_size.height, padding_border.height);
 
-  Size<float> measured{0.0f, 0.0f};
+  const TextDimensions* text = data.has_text ? &data.text : nullptr;
+  Size<float> measured;
   if (context.leaves_measure_text_only()) {
-    if (data.has_text) measured = {data.text.width, data.text.height};
+    measured = text_size(text);
   } else {
     const MeasureInput measure_input{
         {minus(width.known, padding_border.width), minus(height.known, padding_border.height)},
         {minus(input.available_space.width, padding_border.width),
          minus(input.available_space.height, padding_border.height)},
         context.store().id_of(node),
-        data.has_text ? &data.text : nullptr,
+        text,
         &style,
     };
     measured = context.measure(node, measure_input);

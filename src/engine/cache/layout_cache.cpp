@@ -60,7 +60,7 @@ bool LayoutCache::store(const Key& key, RunMode mode, const LayoutOutput& output
 
 void LayoutCache::clear() {
   if (!slots_) return;
-  slots_->alike = kAlikeUnknown;
+  slots_->facts = 0;
   if (empty()) return;
   slots_->flags.fill(0);
   slots_->next_size_slot = 0;

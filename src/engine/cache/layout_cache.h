@@ -105,18 +105,14 @@ class LayoutCache {
     slots_->widths_key = key;
     slots_->widths = widths;
   }
-  // One fact about the node that holds while its answers do, since whatever
-  // changes it (the node's style, its child list, a child's style or child
-  // list) also clears the cache: whether it lays out at a known height as at
-  // its content height (see lays_out_alike_at_content_height). Unknown
-  // until told, and after a clear.
-  std::optional<bool> known_alike() const {
-    if (!slots_ || slots_->alike == kAlikeUnknown) return std::nullopt;
-    return slots_->alike == kAlikeTrue;
-  }
-  void remember_alike(bool alike) {
+  // Facts about the node, a byte of the caller's own coding, that hold while
+  // its answers do: whatever changes them (the node's style, its child list,
+  // a child's style or child list) also clears the cache. 0 until told, and
+  // after a clear.
+  std::uint8_t remembered_facts() const { return slots_ ? slots_->facts : 0; }
+  void remember_facts(std::uint8_t facts) {
     if (!slots_) slots_ = make_slots(kFirstSizeSlots);
-    slots_->alike = alike ? kAlikeTrue : kAlikeFalse;
+    slots_->facts = facts;
   }
   void clear();
   // Drops the full layout only: the node's subtree no longer is as it left it.
@@ -146,7 +142,6 @@ class LayoutCache {
   // comes, before any answer is replaced: it then holds just what six slots
   // from the start would hold.
   static constexpr std::size_t kFirstSizeSlots = 2;
-  static constexpr std::uint8_t kAlikeUnknown = 0, kAlikeFalse = 1, kAlikeTrue = 2;
   // The values of a slot sit beside its answer: a hit reads one or two
   // cache lines past the flags.
   struct Entry {
@@ -159,7 +154,7 @@ class LayoutCache {
     std::array<std::uint16_t, kSlots> flags{};
     std::uint8_t next_size_slot = 0;
     std::uint8_t size_slots = 0;
-    std::uint8_t alike = kAlikeUnknown;
+    std::uint8_t facts = 0;
     Key widths_key;
     Widths widths;
 

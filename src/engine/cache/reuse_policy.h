@@ -113,22 +113,47 @@ inline bool ignores_line_height(const Style& container, const Style& item) {
       return false;
   }
 }
-// The items and the kind of container that lays_out_alike_at_content_height
-// asks for.
-inline bool items_lay_out_alike(const NodeStore& store, const Node& data, bool text_only_leaves) {
+// What lays_out_alike_at_content_height and full_layout_at_content_height
+// ask of the container's style and items, found in one pass.
+struct HeightReuse {
+  bool alike = false;
+  // A row whose known height, definite for percentages, reaches nothing that
+  // a height indefinite for them would not: no gap between its lines and no
+  // height, min-height or max-height of an in-flow item is a percentage (its
+  // stretched items take the line's size either way, and what lies deeper
+  // resolves against the items' own sizes).
+  bool reads_no_percentage_of_height = false;
+};
+inline HeightReuse height_reuse(const NodeStore& store, const Node& data, bool text_only_leaves) {
   const Style& style = data.style();
   const bool column = is_column(style);
-  if (column && style.flex_wrap != FlexWrap::NoWrap) return false;
-  if (!column && style.flex_wrap == FlexWrap::WrapReverse) return false;
+  if (column && style.flex_wrap != FlexWrap::NoWrap) return {};
+  if (!column && style.flex_wrap == FlexWrap::WrapReverse) return {};
   const bool single_row = !column && style.flex_wrap == FlexWrap::NoWrap;
+  HeightReuse reuse{true, !column && style.gap.height.kind != LengthPercentage::Kind::Percent};
   for (const NodeIndex child : data.children) {
     const Node& item = store[child];
     const Style& item_style = item.style();
     if (item_style.display == Display::None || item_style.position == Position::Absolute) continue;
-    if (keeps_cache(item) ? item_style.display != Display::Flex : !text_only_leaves) return false;
-    if (single_row && !ignores_line_height(style, item_style)) return false;
+    if (keeps_cache(item) ? item_style.display != Display::Flex : !text_only_leaves) return {};
+    if (single_row && !ignores_line_height(style, item_style)) return {};
+    if (is_percent(item_style.size.height) || is_percent(item_style.min_size.height) ||
+        is_percent(item_style.max_size.height)) {
+      reuse.reads_no_percentage_of_height = false;
+    }
   }
-  return true;
+  return reuse;
+}
+// Remembered in the node's cache (one bit that it is known, one per fact).
+inline HeightReuse remembered_height_reuse(NodeStore& store, NodeIndex node, bool text_only_leaves) {
+  Node& data = store[node];
+  if (!keeps_cache(data) || data.style().display != Display::Flex) return {};
+  if (!text_only_leaves) return height_reuse(store, data, false);
+  if (const std::uint8_t facts = data.cache.remembered_facts()) return {(facts & 2u) != 0, (facts & 4u) != 0};
+  const HeightReuse reuse = height_reuse(store, data, true);
+  data.cache.remember_facts(
+      static_cast<std::uint8_t>(1u | (reuse.alike ? 2u : 0u) | (reuse.reads_no_percentage_of_height ? 4u : 0u)));
+  return reuse;
 }
 }  // namespace reuse_detail
 
@@ -153,38 +178,13 @@ inline bool items_lay_out_alike(const NodeStore& store, const Node& data, bool t
 // With text-only leaves the answer is remembered in the node's cache, so
 // that a relayout does not read every item again.
 inline bool lays_out_alike_at_content_height(NodeStore& store, NodeIndex node, bool text_only_leaves) {
-  Node& data = store[node];
-  if (!keeps_cache(data) || data.style().display != Display::Flex) return false;
-  if (!text_only_leaves) return reuse_detail::items_lay_out_alike(store, data, false);
-  if (const std::optional<bool> known = data.cache.known_alike()) return *known;
-  const bool alike = reuse_detail::items_lay_out_alike(store, data, true);
-  data.cache.remember_alike(alike);
-  return alike;
-}
-
-// Whether a row's known height, definite for percentages, reaches nothing
-// that a height indefinite for them would not: no gap between its lines and
-// no height, min-height or max-height of an in-flow item is a percentage
-// (its stretched items take the line's size either way, and what lies
-// deeper resolves against the items' own sizes).
-inline bool row_reads_no_percentage_of_height(const NodeStore& store, const Node& data) {
-  using reuse_detail::is_percent;
-  const Style& style = data.style();
-  if (reuse_detail::is_column(style) || style.gap.height.kind == LengthPercentage::Kind::Percent) return false;
-  for (const NodeIndex child : data.children) {
-    const Style& item = store[child].style();
-    if (item.display == Display::None || item.position == Position::Absolute) continue;
-    if (is_percent(item.size.height) || is_percent(item.min_size.height) || is_percent(item.max_size.height)) {
-      return false;
-    }
-  }
-  return true;
+  return reuse_detail::remembered_height_reuse(store, node, text_only_leaves).alike;
 }
 
 // For a full layout at a known height: the node's cached full layout at its
 // content height, when that height is the one asked and the node lays out
 // alike there; else null. The known height is indefinite for percentages,
-// or it is a row's that reads no percentage of it.
+// or it is a row's that reads no percentage of it (HeightReuse).
 inline const LayoutOutput* full_layout_at_content_height(NodeStore& store, NodeIndex node, const LayoutInput& input,
                                                          bool text_only_leaves) {
   const Node& data = store[node];
@@ -198,8 +198,10 @@ inline const LayoutOutput* full_layout_at_content_height(NodeStore& store, NodeI
   const LayoutOutput* found = data.cache.find(container_key(at_content_height, data.style()), RunMode::PerformLayout);
   const bool same_height = found != nullptr && __builtin_bit_cast(std::uint32_t, found->size.height) ==
                                                    __builtin_bit_cast(std::uint32_t, *input.known_dimensions.height);
-  if (!same_height || !lays_out_alike_at_content_height(store, node, text_only_leaves)) return nullptr;
-  return input.indefinite_for_percentages.height || row_reads_no_percentage_of_height(store, data) ? found : nullptr;
+  if (!same_height) return nullptr;
+  const reuse_detail::HeightReuse reuse = reuse_detail::remembered_height_reuse(store, node, text_only_leaves);
+  return reuse.alike && (input.indefinite_for_percentages.height || reuse.reads_no_percentage_of_height) ? found
+                                                                                                         : nullptr;
 }
 
 // Files a computed answer. `laid_out_below`: computing it laid out a
